@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+namespace cli {
+
+// Exit statuses shared by every command.
+enum ExitStatus { Success = 0, Failure = 1, UsageError = 2 };
+
+struct Streams {
+    QTextStream& out;
+    QTextStream& err;
+};
+
+struct Command {
+    QString name;
+    QString usage;   // one line: arguments
+    QString summary; // one line: what it does
+    bool needsGui;   // needs fonts and painting (run offscreen)
+    int (*run)(const QStringList& args, Streams& io);
+};
+
+const std::vector<Command>& commands();
+
+int runVin(const QStringList& args, Streams& io);
+
+} // namespace cli

@@ -1,0 +1,72 @@
+#include "cli/Command.h"
+#include "core/Paths.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace cli {
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> list = {
+        {u"vin"_s, u"VIN... | --file FILE"_s,
+         u"print each VIN's check digit and whether it is valid"_s, false, runVin},
+    };
+    return list;
+}
+
+} // namespace cli
+
+namespace {
+
+void printHelp(QTextStream& out) {
+    out << "usage: placard-cli COMMAND [ARGUMENTS]\n\nCommands:\n";
+    for (const cli::Command& c : cli::commands())
+        out << "  " << c.name << ' ' << c.usage << "\n      " << c.summary << '\n';
+    out << "\nSettings, database and logs are those of the program directory: PLACARD_HOME\n"
+           "when set, else the folder of this executable.\n";
+}
+
+const cli::Command* findCommand(const QString& name) {
+    for (const cli::Command& c : cli::commands()) {
+        if (c.name == name)
+            return &c;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<QCoreApplication> makeApplication(bool needsGui, int& argc, char** argv) {
+    if (!needsGui)
+        return std::make_unique<QCoreApplication>(argc, argv);
+    // Painting needs a platform plugin but never a display.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    cli::Streams io{out, err};
+    const QString name = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (name.isEmpty() || name == u"--help"_s || name == u"-h"_s || name == u"help"_s) {
+        printHelp(name.isEmpty() ? err : out);
+        return name.isEmpty() ? cli::UsageError : cli::Success;
+    }
+    const cli::Command* command = findCommand(name);
+    if (!command) {
+        err << "placard-cli: unknown command '" << name << "'\n\n";
+        printHelp(err);
+        return cli::UsageError;
+    }
+    const auto app = makeApplication(command->needsGui, argc, argv);
+    core::setProgramName(u"placard"_s);
+    const QStringList args = QCoreApplication::arguments().mid(2);
+    return command->run(args, io);
+}

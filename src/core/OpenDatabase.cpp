@@ -1,0 +1,75 @@
+#include "core/AppContext.h"
+
+#include "core/Schema.h"
+#include "core/Settings.h"
+#include "ui/Prompts.h"
+
+#include <QFileInfo>
+
+#include <pwd.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace core {
+namespace {
+
+// ODBC attribute values with separators must be braced, closing braces doubled.
+QString odbcValue(const QString& value) {
+    if (!value.contains(u';') && !value.contains(u'{') && !value.contains(u'}') &&
+        value.trimmed() == value)
+        return value;
+    QString escaped = value;
+    escaped.replace(u"}"_s, u"}}"_s);
+    return u'{' + escaped + u'}';
+}
+
+void openSqliteFile(Database& db, const QString& path) {
+    const bool isNew = !QFileInfo::exists(path) || QFileInfo(path).size() == 0;
+    db.openSqlite(path);
+    if (isNew && needsInstall(db))
+        installSchema(db);
+}
+
+} // namespace
+
+QString odbcConnectionText() {
+    return u"DRIVER="_s + odbcValue(setting(u"OdbcDriver"_s)) + u";SERVER="_s +
+           odbcValue(setting(u"Server"_s)) + u";DATABASE="_s + odbcValue(setting(u"Database"_s)) +
+           u";UID="_s + odbcValue(setting(u"DbUser"_s)) + u";PWD="_s +
+           odbcValue(setting(u"DbPassword"_s)) + u';';
+}
+
+int OpenDatabase(AppContext& context) {
+    if (context.db.isOpen())
+        return 0;
+    QString database;
+    QString server;
+    try {
+        database = setting(u"Database"_s);
+        server = setting(u"Server"_s);
+        if (context.DataType == 1) {
+            context.db.openOdbc(odbcConnectionText());
+            if (needsInstall(context.db))
+                installSchema(context.db);
+        } else {
+            openSqliteFile(context.db, database);
+        }
+        return 0;
+    } catch (const PlacardError& e) {
+        context.db.close();
+        ui::msgBox(u"Error Opening Database \rDescription: "_s + e.description() +
+                   u"\rError Number: "_s + QString::number(e.number()) + u"\rServer: "_s + server +
+                   u"  Database: "_s + database);
+        LogError(u"Error Opening Database, Server: "_s + server + u"  Database: "_s + database);
+        return 1;
+    }
+}
+
+QString logonUserName() {
+    if (const passwd* entry = getpwuid(geteuid()); entry && entry->pw_name)
+        return QString::fromLocal8Bit(entry->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+} // namespace core

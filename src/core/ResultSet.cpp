@@ -1,0 +1,244 @@
+#include "core/ResultSet.h"
+
+#include <QSqlRecord>
+
+using namespace Qt::StringLiterals;
+
+namespace core {
+namespace {
+PlacardError noCurrentRow() {
+    return PlacardError(3021,
+                        u"Either BOF or EOF is True, or the current record has been deleted."_s,
+                        u"ResultSet"_s);
+}
+
+bool isPlainName(const QString& name) {
+    if (name.isEmpty())
+        return false;
+    for (QChar c : name) {
+        if (!(c.isLetterOrNumber() || c == u'_'))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+QString keyColumnOf(const QString& table) {
+    return table.compare(u"LabelInfo"_s, Qt::CaseInsensitive) == 0 ? u"LabelID"_s : u"pkey"_s;
+}
+
+ResultSet::ResultSet(Database& db)
+    : m_db(db) {}
+
+void ResultSet::open(const QString& sql, const QVariantList& params,
+                     const QString& updatableTable) {
+    if (!updatableTable.isEmpty() && !isPlainName(updatableTable))
+        throw PlacardError(3001, u"Invalid table name: "_s + updatableTable, u"ResultSet"_s);
+    close();
+    QSqlQuery& q = m_db.query(sql, params);
+    const QSqlRecord record = q.record();
+    for (int i = 0; i < record.count(); ++i) {
+        m_columns << record.fieldName(i);
+        m_index.insert(record.fieldName(i).toLower(), i);
+    }
+    while (q.next()) {
+        Row row;
+        row.reserve(record.count());
+        for (int i = 0; i < record.count(); ++i)
+            row << q.value(i);
+        m_rows.push_back(std::move(row));
+    }
+    q.finish();
+    m_sql = sql;
+    m_params = params;
+    m_table = updatableTable;
+    m_keyColumn = updatableTable.isEmpty() ? QString() : keyColumnOf(updatableTable);
+    m_position = 0;
+    m_open = true;
+}
+
+void ResultSet::openTable(const QString& table) {
+    if (!isPlainName(table))
+        throw PlacardError(3001, u"Invalid table name: "_s + table, u"ResultSet"_s);
+    open(u"SELECT * FROM "_s + table, {}, table);
+}
+
+void ResultSet::requery() {
+    const QString sql = m_sql;
+    const QVariantList params = m_params;
+    const QString table = m_table;
+    open(sql, params, table);
+}
+
+void ResultSet::close() {
+    m_open = false;
+    m_columns.clear();
+    m_index.clear();
+    m_rows.clear();
+    m_edit.reset();
+    m_changed.clear();
+    m_adding = false;
+    m_position = 0;
+}
+
+bool ResultSet::eof() const {
+    return !m_open || m_position >= int(m_rows.size());
+}
+
+bool ResultSet::bof() const {
+    return !m_open || m_position < 0 || m_rows.empty();
+}
+
+void ResultSet::moveFirst() {
+    move(-m_position);
+}
+
+void ResultSet::moveNext() {
+    move(1);
+}
+
+void ResultSet::movePrevious() {
+    move(-1);
+}
+
+void ResultSet::moveLast() {
+    move(int(m_rows.size()) - 1 - m_position);
+}
+
+void ResultSet::move(int rows) {
+    if (!m_open)
+        throw noCurrentRow();
+    // Moving away from a row with a pending edit writes it, as the old cursors did.
+    if (m_edit)
+        update();
+    m_position = std::clamp(m_position + rows, -1, int(m_rows.size()));
+}
+
+int ResultSet::columnIndex(const QString& column) const {
+    const auto it = m_index.constFind(column.toLower());
+    if (it == m_index.cend())
+        throw PlacardError(3265, u"Item cannot be found in the collection: "_s + column,
+                           u"ResultSet"_s);
+    return *it;
+}
+
+bool ResultSet::hasColumn(const QString& column) const {
+    return m_index.contains(column.toLower());
+}
+
+const ResultSet::Row& ResultSet::currentRow() const {
+    if (m_edit)
+        return *m_edit;
+    requireCurrentRow();
+    return m_rows[size_t(m_position)];
+}
+
+void ResultSet::requireCurrentRow() const {
+    if (!m_open || m_position < 0 || m_position >= int(m_rows.size()))
+        throw noCurrentRow();
+}
+
+void ResultSet::requireUpdatable() const {
+    if (m_table.isEmpty())
+        throw PlacardError(3251, u"Current Recordset does not support updating."_s, u"ResultSet"_s);
+}
+
+QVariant ResultSet::value(const QString& column) const {
+    return currentRow()[columnIndex(column)];
+}
+
+void ResultSet::setValue(const QString& column, const QVariant& value) {
+    requireUpdatable();
+    const int index = columnIndex(column);
+    if (!m_edit) {
+        requireCurrentRow();
+        m_edit = m_rows[size_t(m_position)];
+        m_changed.assign(m_columns.size(), false);
+        m_adding = false;
+    }
+    (*m_edit)[index] = value;
+    m_changed[size_t(index)] = true;
+}
+
+void ResultSet::addNew() {
+    requireUpdatable();
+    if (m_edit)
+        update();
+    Row blank;
+    for (int i = 0; i < m_columns.size(); ++i)
+        blank << QVariant();
+    m_edit = blank;
+    m_changed.assign(m_columns.size(), false);
+    m_adding = true;
+}
+
+void ResultSet::update() {
+    if (!m_edit)
+        return;
+    if (m_adding)
+        insertPending();
+    else
+        updatePending();
+    m_edit.reset();
+    m_adding = false;
+}
+
+void ResultSet::cancelUpdate() {
+    m_edit.reset();
+    m_adding = false;
+}
+
+void ResultSet::insertPending() {
+    QStringList names;
+    QStringList marks;
+    QVariantList values;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (!m_changed[size_t(i)])
+            continue;
+        names << u'[' + m_columns[i] + u']';
+        marks << u"?"_s;
+        values << (*m_edit)[i];
+    }
+    const QString sql = names.isEmpty() ? u"INSERT INTO %1 DEFAULT VALUES"_s.arg(m_table)
+                                        : u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(
+                                              m_table, names.join(u", "_s), marks.join(u", "_s));
+    QSqlQuery& q = m_db.query(sql, values);
+    const QVariant key = q.lastInsertId();
+    q.finish();
+    Row row = *m_edit;
+    if (hasColumn(m_keyColumn))
+        row[columnIndex(m_keyColumn)] = key;
+    m_rows.push_back(std::move(row));
+    m_position = int(m_rows.size()) - 1;
+}
+
+void ResultSet::updatePending() {
+    const int keyIndex = columnIndex(m_keyColumn);
+    QStringList sets;
+    QVariantList values;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (!m_changed[size_t(i)])
+            continue;
+        sets << u'[' + m_columns[i] + u"] = ?"_s;
+        values << (*m_edit)[i];
+    }
+    if (!sets.isEmpty()) {
+        values << m_rows[size_t(m_position)][keyIndex];
+        m_db.execute(
+            u"UPDATE %1 SET %2 WHERE [%3] = ?"_s.arg(m_table, sets.join(u", "_s), m_keyColumn),
+            values);
+    }
+    m_rows[size_t(m_position)] = *m_edit;
+}
+
+void CloseResultSet(ResultSet& set) {
+    try {
+        if (set.isOpen()) {
+            set.cancelUpdate();
+            set.close();
+        }
+    } catch (...) {
+    }
+}
+
+} // namespace core

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+namespace printing {
+
+// One layout element: a box in inches from the page's top left corner, with the
+// font and the way text is fitted into it.
+struct PrintInfoRecord {
+    qint16 seq = 0;
+    qint16 type = 0; // 0 one line shrunk to fit, 1 wrapped, other: no text
+    double xl = 0;
+    double xr = 0;
+    double yt = 0;        // top of the border and the logo; <= 0: top of the first line
+    double yb = 0;        // bottom of the first text line
+    qint16 alignment = 0; // 0 left, 1 right, 2 centred, 3 justified
+    QString font;
+    double fontsize = 0;
+    qint16 bold = 0;
+    qint16 underline = 0;
+    qint16 border = 0;
+    qint16 borderwidth = 0;
+    qint16 caps = 0; // 1 initial capitals, 2 upper case
+
+    bool operator==(const PrintInfoRecord&) const = default;
+};
+
+inline constexpr int layoutElementCount = 23;
+
+// Slots 0 to 23; a loaded layout fills 0 to 22 and leaves 23 empty.
+using LayoutTable = std::array<PrintInfoRecord, layoutElementCount + 1>;
+
+// The sticker stock the layout is for.
+struct LabelStock {
+    double height = 0; // inches; a paper-size code when width is 0
+    double width = 0;
+    qint16 orientation = 1; // 1 portrait (two across), other landscape (three across)
+    qint16 tray = 0;        // paper source; <= 0 the printer's default
+
+    // How many stickers stand across one sheet.
+    int columnsAcross() const { return orientation == 1 ? 2 : 3; }
+    bool operator==(const LabelStock&) const = default;
+};
+
+} // namespace printing

@@ -1,0 +1,125 @@
+#include "printing/LoadLabels.h"
+
+#include "core/AppContext.h"
+
+using namespace Qt::StringLiterals;
+
+namespace printing {
+namespace {
+
+// A null or unconvertible column fails the whole load.
+QVariant required(const core::ResultSet& rows, const QString& column) {
+    const QVariant value = rows.value(column);
+    if (value.isNull())
+        throw core::PlacardError(94, u"Invalid use of Null: "_s + column, u"LoadLabels"_s);
+    return value;
+}
+
+double requiredDouble(const core::ResultSet& rows, const QString& column) {
+    bool ok = false;
+    const double value = required(rows, column).toDouble(&ok);
+    if (!ok)
+        throw core::PlacardError(13, u"Type mismatch: "_s + column, u"LoadLabels"_s);
+    return value;
+}
+
+qint16 requiredShort(const core::ResultSet& rows, const QString& column) {
+    const double value = requiredDouble(rows, column);
+    if (value < -32768.5 || value > 32767.5)
+        throw core::PlacardError(6, u"Overflow: "_s + column, u"LoadLabels"_s);
+    return qint16(qRound(value));
+}
+
+LabelStock readStock(core::ResultSet& rows) {
+    LabelStock stock;
+    stock.height = requiredDouble(rows, u"height"_s);
+    stock.width = requiredDouble(rows, u"width"_s);
+    stock.orientation = requiredShort(rows, u"orientation"_s);
+    stock.tray = requiredShort(rows, u"tray"_s);
+    return stock;
+}
+
+PrintInfoRecord readRecord(const core::ResultSet& rows) {
+    PrintInfoRecord r;
+    r.seq = requiredShort(rows, u"seq"_s);
+    r.type = requiredShort(rows, u"type"_s);
+    r.xl = requiredDouble(rows, u"xl"_s);
+    r.xr = requiredDouble(rows, u"xr"_s);
+    r.yt = requiredDouble(rows, u"yt"_s);
+    r.yb = requiredDouble(rows, u"yb"_s);
+    r.alignment = requiredShort(rows, u"alignment"_s);
+    r.font = required(rows, u"font"_s).toString();
+    r.fontsize = requiredDouble(rows, u"fontsize"_s);
+    r.bold = requiredShort(rows, u"bold"_s);
+    r.underline = requiredShort(rows, u"underline"_s);
+    r.border = requiredShort(rows, u"border"_s);
+    r.borderwidth = requiredShort(rows, u"borderwidth"_s);
+    r.caps = requiredShort(rows, u"caps"_s);
+    return r;
+}
+
+// Returns false when the stock row is missing; the stock then holds the
+// fallback settings.
+bool loadStock(core::AppContext& context, core::ResultSet& rows, qint16 labelId) {
+    rows.open(u"SELECT * FROM LabelInfo WHERE LabelID = ?"_s, {labelId});
+    if (rows.eof()) {
+        core::LogError(u"Error Loading Paper Width & Height"_s);
+        context.labelStock = {5, 0, 1, 0};
+        return false;
+    }
+    context.labelStock = readStock(rows);
+    rows.close();
+    return true;
+}
+
+void openElementRows(core::AppContext& context, core::ResultSet& rows, qint16 labelId,
+                     qint16 fromCompany) {
+    if (fromCompany != 0) {
+        rows.open(u"SELECT * FROM PrintInfo WHERE CompID = ? AND LabelID = ? ORDER BY seq"_s,
+                  {context.company.value(u"pkey"_s), labelId});
+    } else {
+        rows.open(u"SELECT * FROM DefPrintInfo WHERE LabelID = ? ORDER BY seq"_s, {labelId});
+    }
+}
+
+// Fills table only when exactly 23 rows load.
+bool loadElements(core::AppContext& context, core::ResultSet& rows, qint16 labelId,
+                  qint16 fromCompany, LayoutTable& table) {
+    openElementRows(context, rows, labelId, fromCompany);
+    LayoutTable loaded{};
+    size_t count = 0;
+    for (; !rows.eof(); rows.moveNext()) {
+        if (count == loaded.size())
+            return false; // a 25th row
+        loaded[count++] = readRecord(rows);
+    }
+    core::CloseResultSet(rows);
+    if (count != layoutElementCount)
+        return false;
+    table = loaded;
+    return true;
+}
+
+} // namespace
+
+qint16 LoadLabels(core::AppContext& context, LayoutTable& table, qint16 labelId,
+                  qint16 fromCompany) {
+    core::ResultSet rows(context.db);
+    // Called inside the catch too, so the log line carries the error's details.
+    const auto fail = [&] {
+        core::CloseResultSet(rows);
+        core::LogError(u"Error in LoadLabels: "_s + QString::number(labelId) + u' ' +
+                       QString::number(fromCompany));
+        return qint16(-1);
+    };
+    try {
+        if (loadStock(context, rows, labelId) &&
+            loadElements(context, rows, labelId, fromCompany, table))
+            return 0;
+    } catch (const std::exception&) {
+        return fail();
+    }
+    return fail();
+}
+
+} // namespace printing

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace printing {
+
+// An amount as lists and stickers show it: thousands grouped by ",", two
+// decimals, no leading zero below 1 (0.5 gives ".50"). A value with three or
+// more decimals loses its fraction (19.999 gives "19"); more than 18 integer
+// digits give "To Large". Never throws: a value that cannot be written is
+// logged and gives what was built so far.
+QString jCur(double value);
+
+// Upper-cases text in place and returns its digits 0 to 9, "." and ",".
+QString JustNum(QString& text);
+
+// Initial capitals: trimmed, each word capitalised and the rest lower case,
+// one blank after a comma, a trailing comma dropped. The result is also left
+// in text. Empty or all-blank text is logged and gives an empty text.
+QString InitCaps(QString& text);
+
+} // namespace printing

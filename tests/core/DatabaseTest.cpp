@@ -1,0 +1,215 @@
+#include "core/AppContext.h"
+#include "core/ErrorLog.h"
+#include "core/Settings.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempHome.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using testing_support::ScriptedPrompter;
+using testing_support::TempHome;
+
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(core::OpenDatabase(context), 0); }
+
+    int count(const QString& sql, const QVariantList& params = {}) {
+        QSqlQuery& q = context.db.query(sql, params);
+        const int n = q.next() ? q.value(0).toInt() : -1;
+        q.finish();
+        return n;
+    }
+
+    int addVehicle(const QString& stock, int status = 0, int company = 1) {
+        core::ResultSet rs(context.db);
+        rs.open(u"SELECT * FROM Data WHERE pkey = 0"_s, {}, u"Data"_s);
+        rs.addNew();
+        rs.setValue(u"compid"_s, company);
+        rs.setValue(u"StockNum"_s, stock);
+        rs.setValue(u"status"_s, status);
+        rs.update();
+        return rs.value(u"PKEY"_s).toInt();
+    }
+
+    TempHome home;
+    core::AppContext context;
+};
+
+TEST_F(DatabaseTest, NewFileGetsEveryTableAndTheLabelStocks) {
+    for (const QString& table : {u"Data"_s, u"Details"_s, u"Items"_s, u"ItemDetails"_s, u"Models"_s,
+                                 u"Companies"_s, u"LabelInfo"_s, u"PrintInfo"_s, u"DefPrintInfo"_s})
+        EXPECT_TRUE(context.db.hasTable(table)) << table.toStdString();
+    EXPECT_GE(count(u"SELECT COUNT(*) FROM LabelInfo"_s), 3);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM DefPrintInfo WHERE LabelID = 1"_s), 23);
+    EXPECT_TRUE(QFile::exists(home.file(u"placard.db"_s)));
+    EXPECT_EQ(count(u"PRAGMA user_version"_s), 1);
+}
+
+TEST_F(DatabaseTest, SecondOpenKeepsTheOpenConnection) {
+    core::RegSaveValue(u"Database"_s, u"/nonexistent/dir/other.db"_s);
+    EXPECT_EQ(core::OpenDatabase(context), 0);
+    EXPECT_TRUE(context.db.hasTable(u"Data"_s));
+}
+
+TEST_F(DatabaseTest, ExistingFileIsOpenedAsItIs) {
+    addVehicle(u"A100"_s);
+    context.db.execute(u"DELETE FROM LabelInfo WHERE LabelID = 3"_s);
+    const int stocks = count(u"SELECT COUNT(*) FROM LabelInfo"_s);
+    context.db.close();
+    core::AppContext reopened;
+    ASSERT_EQ(core::OpenDatabase(reopened), 0);
+    QSqlQuery& q = reopened.db.query(u"SELECT COUNT(*) FROM LabelInfo"_s);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), stocks);
+    q.finish();
+    EXPECT_EQ(reopened.db.execute(u"UPDATE Data SET stocknum = stocknum WHERE stocknum = ?"_s,
+                                  {u"A100"_s}),
+              1);
+}
+
+TEST_F(DatabaseTest, CountByUpdateCountsUnchangedMatches) {
+    addVehicle(u"A100"_s);
+    addVehicle(u"A100"_s, 1);
+    addVehicle(u"A100"_s, -1);
+    addVehicle(u"A100"_s, 0, 2);
+    const QString sql =
+        u"UPDATE Data SET StockNum = ? WHERE Status >= 0 AND CompID = ? AND StockNum = ?"_s;
+    EXPECT_EQ(context.db.execute(sql, {u"A100"_s, 1, u"A100"_s}), 2);
+    EXPECT_EQ(context.db.execute(sql, {u"B1"_s, 1, u"B1"_s}), 0);
+}
+
+TEST_F(DatabaseTest, TextComparesWithoutRegardToCase) {
+    addVehicle(u"abc123"_s);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data WHERE stocknum = ?"_s, {u"ABC123"_s}), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM data WHERE STOCKNUM = 'AbC123'"_s), 1);
+}
+
+TEST_F(DatabaseTest, QuotesInValuesAreStoredAndFoundAsTyped) {
+    addVehicle(u"O'NEIL-1"_s);
+    addVehicle(u"OTHER"_s);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data WHERE stocknum = ?"_s, {u"O'NEIL-1"_s}), 1);
+    // A value crafted to break out of quotes touches nothing.
+    EXPECT_EQ(context.db.execute(u"DELETE FROM Data WHERE stocknum = ?"_s, {u"x' OR '1'='1"_s}), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 2);
+}
+
+TEST_F(DatabaseTest, ResultSetEditsWriteBackByKey) {
+    const int first = addVehicle(u"S1"_s);
+    addVehicle(u"S2"_s);
+    core::ResultSet rs(context.db);
+    rs.open(u"SELECT * FROM Data WHERE compid = ? ORDER BY stocknum"_s, {1}, u"Data"_s);
+    ASSERT_EQ(rs.recordCount(), 2);
+    EXPECT_TRUE(rs.bof() == false && rs.eof() == false);
+    EXPECT_EQ(rs.value(u"pkey"_s).toInt(), first);
+    rs.setValue(u"status"_s, 1);
+    rs.update();
+    rs.moveNext();
+    rs.setValue(u"Status"_s, 1);
+    rs.cancelUpdate();
+    EXPECT_TRUE(rs.isNull(u"vin"_s));
+    EXPECT_EQ(rs.value(u"status"_s).toInt(), 0);
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data WHERE status = 1"_s), 1);
+    EXPECT_THROW(rs.value(u"stocknum"_s), core::PlacardError);
+    EXPECT_THROW(rs.value(u"nosuchcolumn"_s), core::PlacardError);
+}
+
+TEST_F(DatabaseTest, CloseResultSetDiscardsAPendingNewRow) {
+    core::ResultSet rs(context.db);
+    rs.openTable(u"Models"_s);
+    rs.addNew();
+    rs.setValue(u"model"_s, u"Pending"_s);
+    core::CloseResultSet(rs);
+    EXPECT_FALSE(rs.isOpen());
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Models"_s), 0);
+
+    core::ResultSet never(context.db);
+    EXPECT_NO_THROW(core::CloseResultSet(never));
+}
+
+TEST_F(DatabaseTest, ReadOnlySetRefusesEdits) {
+    addVehicle(u"S1"_s);
+    core::ResultSet rs(context.db);
+    rs.open(u"SELECT * FROM Data"_s);
+    EXPECT_THROW(rs.setValue(u"status"_s, 1), core::PlacardError);
+}
+
+TEST_F(DatabaseTest, MalformedStatementRaisesWithTheDriversText) {
+    try {
+        context.db.execute(u"UPDATE NoSuchTable SET x = 1"_s);
+        FAIL() << "no error raised";
+    } catch (const core::DbError& e) {
+        EXPECT_TRUE(e.description().contains(u"NoSuchTable"_s)) << e.description().toStdString();
+        EXPECT_EQ(e.source(), u"QSQLITE"_s);
+    }
+}
+
+struct OpenFailure : ::testing::Test {
+    TempHome home;
+    ScriptedPrompter prompts;
+    core::AppContext context;
+
+    void expectFailureShown(const QString& server, const QString& database) {
+        prompts.answer(ui::Answer::Ok);
+        EXPECT_EQ(core::OpenDatabase(context), 1);
+        EXPECT_FALSE(context.db.isOpen());
+        ASSERT_EQ(prompts.shown().size(), 1u);
+        const QString text = prompts.shown()[0].text;
+        EXPECT_TRUE(text.startsWith(u"Error Opening Database \rDescription: "_s))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(u"\rError Number: "_s));
+        EXPECT_TRUE(text.endsWith(u"\rServer: "_s + server + u"  Database: "_s + database))
+            << text.toStdString();
+        EXPECT_EQ(prompts.shown()[0].title, ui::programTitle);
+        const QStringList log = home.errorLogLines();
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_TRUE(log[0].startsWith(u"Msg: Error Opening Database, Server: "_s + server +
+                                      u"  Database: "_s + database + u"  Error: "_s))
+            << log[0].toStdString();
+    }
+};
+
+TEST_F(OpenFailure, FolderThatDoesNotExist) {
+    core::RegSaveValue(u"Database"_s, u"/nonexistent/dir/placard.db"_s);
+    expectFailureShown(u"localhost"_s, u"/nonexistent/dir/placard.db"_s);
+}
+
+TEST_F(OpenFailure, FileThatIsNotADatabaseIsLeftAlone) {
+    QFile file(home.file(u"placard.db"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray junk(4096, 'x');
+    file.write(junk);
+    file.close();
+    expectFailureShown(u"localhost"_s, home.file(u"placard.db"_s));
+    QFile again(home.file(u"placard.db"_s));
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), junk);
+}
+
+TEST_F(OpenFailure, ServerConnectionNeverShowsTheCredentials) {
+    context.DataType = 1;
+    core::RegSaveValue(u"Server"_s, u"db.invalid"_s);
+    core::RegSaveValue(u"Database"_s, u"Placard"_s);
+    core::RegSaveValue(u"DbUser"_s, u"dealer"_s);
+    core::RegSaveValue(u"DbPassword"_s, u"s3cret;pw"_s);
+    expectFailureShown(u"db.invalid"_s, u"Placard"_s);
+    EXPECT_FALSE(prompts.shown()[0].text.contains(u"s3cret"_s));
+    EXPECT_FALSE(home.read(u"placard.log"_s).contains(u"s3cret"_s));
+}
+
+TEST(OdbcConnectionText, BracesValuesThatCouldEndTheAttribute) {
+    TempHome home;
+    core::RegSaveValue(u"DbUser"_s, u"dealer"_s);
+    core::RegSaveValue(u"DbPassword"_s, u"a;b}c"_s);
+    core::RegSaveValue(u"Server"_s, u"sql01"_s);
+    EXPECT_EQ(core::odbcConnectionText(), u"DRIVER=FreeTDS;SERVER=sql01;DATABASE="_s + home.path() +
+                                              u"/placard.db;UID=dealer;PWD={a;b}}c};"_s);
+}
+
+} // namespace
