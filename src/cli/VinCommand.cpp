@@ -10,7 +10,8 @@ namespace cli {
 namespace {
 
 // Trailing CR of files written on Windows is not part of the VIN.
-QStringList vinsFromFile(const QString& path, Streams& io, bool& ok) {
+QStringList vinsFromFile(const QString& path, Streams& io, bool& ok)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         io.err << "placard-cli vin: cannot read " << path << ": " << file.errorString() << '\n';
@@ -30,7 +31,8 @@ QStringList vinsFromFile(const QString& path, Streams& io, bool& ok) {
 
 } // namespace
 
-int runVin(const QStringList& args, Streams& io) {
+int runVin(const QStringList& args, Streams& io)
+{
     QStringList vins;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == u"--file"_s) {

@@ -11,7 +11,8 @@ using namespace Qt::StringLiterals;
 
 namespace cli {
 
-const std::vector<Command>& commands() {
+const std::vector<Command>& commands()
+{
     static const std::vector<Command> list = {
         {u"vin"_s, u"VIN... | --file FILE"_s,
          u"print each VIN's check digit and whether it is valid"_s, false, runVin},
@@ -23,7 +24,8 @@ const std::vector<Command>& commands() {
 
 namespace {
 
-void printHelp(QTextStream& out) {
+void printHelp(QTextStream& out)
+{
     out << "usage: placard-cli COMMAND [ARGUMENTS]\n\nCommands:\n";
     for (const cli::Command& c : cli::commands())
         out << "  " << c.name << ' ' << c.usage << "\n      " << c.summary << '\n';
@@ -31,7 +33,8 @@ void printHelp(QTextStream& out) {
            "when set, else the folder of this executable.\n";
 }
 
-const cli::Command* findCommand(const QString& name) {
+const cli::Command* findCommand(const QString& name)
+{
     for (const cli::Command& c : cli::commands()) {
         if (c.name == name)
             return &c;
@@ -39,7 +42,8 @@ const cli::Command* findCommand(const QString& name) {
     return nullptr;
 }
 
-std::unique_ptr<QCoreApplication> makeApplication(bool needsGui, int& argc, char** argv) {
+std::unique_ptr<QCoreApplication> makeApplication(bool needsGui, int& argc, char** argv)
+{
     if (!needsGui)
         return std::make_unique<QCoreApplication>(argc, argv);
     // Painting needs a platform plugin but never a display.
@@ -50,7 +54,8 @@ std::unique_ptr<QCoreApplication> makeApplication(bool needsGui, int& argc, char
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QTextStream out(stdout);
     QTextStream err(stderr);
     cli::Streams io{out, err};

@@ -12,28 +12,35 @@ namespace core {
 DbError::DbError(const QSqlError& error, const QString& source)
     : PlacardError(error.nativeErrorCode().toInt(),
                    error.text().trimmed().isEmpty() ? u"Database error"_s : error.text().trimmed(),
-                   source) {}
+                   source)
+{
+}
 
-QString Dialect::keyColumnType() const {
+QString Dialect::keyColumnType() const
+{
     return engine == Engine::Sqlite ? u"INTEGER PRIMARY KEY AUTOINCREMENT"_s
                                     : u"INT IDENTITY(1,1) PRIMARY KEY"_s;
 }
 
-QString Dialect::textType(int size) const {
+QString Dialect::textType(int size) const
+{
     if (engine == Engine::Sqlite)
         return u"TEXT COLLATE NOCASE"_s;
     return size > 0 ? u"NVARCHAR(%1)"_s.arg(size) : u"NVARCHAR(MAX)"_s;
 }
 
-QString Dialect::currencyType() const {
+QString Dialect::currencyType() const
+{
     return engine == Engine::Sqlite ? u"NUMERIC"_s : u"MONEY"_s;
 }
 
-QString Dialect::doubleType() const {
+QString Dialect::doubleType() const
+{
     return engine == Engine::Sqlite ? u"REAL"_s : u"FLOAT"_s;
 }
 
-QString Dialect::expand(QString schemaText) const {
+QString Dialect::expand(QString schemaText) const
+{
     schemaText.replace(u"{KEY}"_s, keyColumnType());
     schemaText.replace(u"{DOUBLE}"_s, doubleType());
     schemaText.replace(u"{CURRENCY}"_s, currencyType());
@@ -50,14 +57,18 @@ QString Dialect::expand(QString schemaText) const {
 }
 
 Database::Database()
-    : m_connectionName(u"placard-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+    : m_connectionName(u"placard-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
 
-Database::~Database() {
+Database::~Database()
+{
     close();
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-void Database::checkOpened(bool opened, const QString& source) {
+void Database::checkOpened(bool opened, const QString& source)
+{
     if (!opened) {
         const QSqlError error = QSqlDatabase::database(m_connectionName, false).lastError();
         close();
@@ -65,7 +76,8 @@ void Database::checkOpened(bool opened, const QString& source) {
     }
 }
 
-void Database::openSqlite(const QString& path) {
+void Database::openSqlite(const QString& path)
+{
     close();
     m_dialect = {Engine::Sqlite};
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connectionName);
@@ -77,7 +89,8 @@ void Database::openSqlite(const QString& path) {
     execute(u"PRAGMA synchronous=NORMAL"_s);
 }
 
-void Database::openOdbc(const QString& connectionText) {
+void Database::openOdbc(const QString& connectionText)
+{
     close();
     m_dialect = {Engine::Odbc};
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QODBC"_s, m_connectionName);
@@ -86,18 +99,21 @@ void Database::openOdbc(const QString& connectionText) {
     checkOpened(db.open(), u"QODBC"_s);
 }
 
-bool Database::isOpen() const {
+bool Database::isOpen() const
+{
     return QSqlDatabase::contains(m_connectionName) &&
            QSqlDatabase::database(m_connectionName, false).isOpen();
 }
 
-void Database::close() {
+void Database::close()
+{
     m_prepared.clear();
     if (QSqlDatabase::contains(m_connectionName))
         QSqlDatabase::database(m_connectionName, false).close();
 }
 
-QSqlQuery& Database::query(const QString& sql, const QVariantList& params) {
+QSqlQuery& Database::query(const QString& sql, const QVariantList& params)
+{
     if (!isOpen())
         throw PlacardError(3704, u"Operation is not allowed when the object is closed."_s,
                            u"Database"_s);
@@ -122,14 +138,16 @@ QSqlQuery& Database::query(const QString& sql, const QVariantList& params) {
     return q;
 }
 
-int Database::execute(const QString& sql, const QVariantList& params) {
+int Database::execute(const QString& sql, const QVariantList& params)
+{
     QSqlQuery& q = query(sql, params);
     const int affected = q.numRowsAffected();
     q.finish();
     return affected;
 }
 
-bool Database::hasTable(const QString& table) const {
+bool Database::hasTable(const QString& table) const
+{
     const QStringList tables = QSqlDatabase::database(m_connectionName, false).tables();
     for (const QString& t : tables) {
         if (t.compare(table, Qt::CaseInsensitive) == 0)
@@ -138,33 +156,39 @@ bool Database::hasTable(const QString& table) const {
     return false;
 }
 
-void Database::beginTransaction() {
+void Database::beginTransaction()
+{
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.transaction())
         throw DbError(db.lastError(), u"Database"_s);
 }
 
-void Database::commit() {
+void Database::commit()
+{
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.commit())
         throw DbError(db.lastError(), u"Database"_s);
 }
 
-void Database::rollback() {
+void Database::rollback()
+{
     QSqlDatabase::database(m_connectionName, false).rollback();
 }
 
 Transaction::Transaction(Database& db)
-    : m_db(db) {
+    : m_db(db)
+{
     m_db.beginTransaction();
 }
 
-Transaction::~Transaction() {
+Transaction::~Transaction()
+{
     if (!m_done)
         m_db.rollback();
 }
 
-void Transaction::commit() {
+void Transaction::commit()
+{
     m_db.commit();
     m_done = true;
 }

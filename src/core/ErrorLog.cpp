@@ -17,7 +17,9 @@ PlacardError::PlacardError(int number, const QString& description, const QString
     : std::runtime_error(description.toStdString())
     , m_number(number)
     , m_description(description)
-    , m_source(source) {}
+    , m_source(source)
+{
+}
 
 namespace {
 
@@ -27,7 +29,8 @@ struct CurrentError {
     QString source;
 };
 
-CurrentError currentError() {
+CurrentError currentError()
+{
     const std::exception_ptr current = std::current_exception();
     if (!current)
         return {};
@@ -42,14 +45,16 @@ CurrentError currentError() {
     }
 }
 
-QString dateAndTime() {
+QString dateAndTime()
+{
     const QLocale locale = QLocale::system();
     return locale.toString(QDate::currentDate(), QLocale::ShortFormat) + u"  "_s +
            locale.toString(QTime::currentTime(), QLocale::ShortFormat);
 }
 
 // A log that cannot be written loses the line; the caller carries on.
-void appendLine(const QString& path, const QString& line) {
+void appendLine(const QString& path, const QString& line)
+{
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
@@ -58,15 +63,18 @@ void appendLine(const QString& path, const QString& line) {
 
 } // namespace
 
-QString errorLogPath() {
+QString errorLogPath()
+{
     return programDirectory() + u'/' + programName() + u".log"_s;
 }
 
-QString textLogPath() {
+QString textLogPath()
+{
     return programDirectory() + u"/Log.txt"_s;
 }
 
-void LogError(const QString& message) {
+void LogError(const QString& message)
+{
     try {
         const CurrentError error = currentError();
         appendLine(errorLogPath(), u"Msg: "_s + message + u"  Error: "_s +
@@ -76,7 +84,8 @@ void LogError(const QString& message) {
     }
 }
 
-void LogText(const QString& message) {
+void LogText(const QString& message)
+{
     try {
         appendLine(textLogPath(), message + u"  "_s + dateAndTime());
     } catch (...) {

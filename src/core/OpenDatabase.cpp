@@ -15,7 +15,8 @@ namespace core {
 namespace {
 
 // ODBC attribute values with separators must be braced, closing braces doubled.
-QString odbcValue(const QString& value) {
+QString odbcValue(const QString& value)
+{
     if (!value.contains(u';') && !value.contains(u'{') && !value.contains(u'}') &&
         value.trimmed() == value)
         return value;
@@ -24,7 +25,8 @@ QString odbcValue(const QString& value) {
     return u'{' + escaped + u'}';
 }
 
-void openSqliteFile(Database& db, const QString& path) {
+void openSqliteFile(Database& db, const QString& path)
+{
     const bool isNew = !QFileInfo::exists(path) || QFileInfo(path).size() == 0;
     db.openSqlite(path);
     if (isNew && needsInstall(db))
@@ -33,14 +35,16 @@ void openSqliteFile(Database& db, const QString& path) {
 
 } // namespace
 
-QString odbcConnectionText() {
+QString odbcConnectionText()
+{
     return u"DRIVER="_s + odbcValue(setting(u"OdbcDriver"_s)) + u";SERVER="_s +
            odbcValue(setting(u"Server"_s)) + u";DATABASE="_s + odbcValue(setting(u"Database"_s)) +
            u";UID="_s + odbcValue(setting(u"DbUser"_s)) + u";PWD="_s +
            odbcValue(setting(u"DbPassword"_s)) + u';';
 }
 
-int OpenDatabase(AppContext& context) {
+int OpenDatabase(AppContext& context)
+{
     if (context.db.isOpen())
         return 0;
     QString database;
@@ -66,7 +70,8 @@ int OpenDatabase(AppContext& context) {
     }
 }
 
-QString logonUserName() {
+QString logonUserName()
+{
     if (const passwd* entry = getpwuid(geteuid()); entry && entry->pw_name)
         return QString::fromLocal8Bit(entry->pw_name);
     return qEnvironmentVariable("USER");

@@ -8,12 +8,14 @@ using namespace Qt::StringLiterals;
 
 namespace core {
 namespace {
-QString& storedProgramName() {
+QString& storedProgramName()
+{
     static QString name = u"placard"_s;
     return name;
 }
 
-QString executableDirectory() {
+QString executableDirectory()
+{
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     // Without an application object (some tests) fall back to /proc.
@@ -21,7 +23,8 @@ QString executableDirectory() {
 }
 } // namespace
 
-QString programDirectory() {
+QString programDirectory()
+{
     const QString home = qEnvironmentVariable("PLACARD_HOME");
     QString dir = home.isEmpty() ? executableDirectory() : home;
     while (dir.size() > 1 && dir.endsWith(u'/'))
@@ -29,11 +32,13 @@ QString programDirectory() {
     return dir;
 }
 
-QString programName() {
+QString programName()
+{
     return storedProgramName();
 }
 
-void setProgramName(const QString& name) {
+void setProgramName(const QString& name)
+{
     storedProgramName() = name;
 }
 

@@ -6,13 +6,15 @@ using namespace Qt::StringLiterals;
 
 namespace core {
 namespace {
-PlacardError noCurrentRow() {
+PlacardError noCurrentRow()
+{
     return PlacardError(3021,
                         u"Either BOF or EOF is True, or the current record has been deleted."_s,
                         u"ResultSet"_s);
 }
 
-bool isPlainName(const QString& name) {
+bool isPlainName(const QString& name)
+{
     if (name.isEmpty())
         return false;
     for (QChar c : name) {
@@ -23,15 +25,18 @@ bool isPlainName(const QString& name) {
 }
 } // namespace
 
-QString keyColumnOf(const QString& table) {
+QString keyColumnOf(const QString& table)
+{
     return table.compare(u"LabelInfo"_s, Qt::CaseInsensitive) == 0 ? u"LabelID"_s : u"pkey"_s;
 }
 
 ResultSet::ResultSet(Database& db)
-    : m_db(db) {}
+    : m_db(db)
+{
+}
 
-void ResultSet::open(const QString& sql, const QVariantList& params,
-                     const QString& updatableTable) {
+void ResultSet::open(const QString& sql, const QVariantList& params, const QString& updatableTable)
+{
     if (!updatableTable.isEmpty() && !isPlainName(updatableTable))
         throw PlacardError(3001, u"Invalid table name: "_s + updatableTable, u"ResultSet"_s);
     close();
@@ -57,20 +62,23 @@ void ResultSet::open(const QString& sql, const QVariantList& params,
     m_open = true;
 }
 
-void ResultSet::openTable(const QString& table) {
+void ResultSet::openTable(const QString& table)
+{
     if (!isPlainName(table))
         throw PlacardError(3001, u"Invalid table name: "_s + table, u"ResultSet"_s);
     open(u"SELECT * FROM "_s + table, {}, table);
 }
 
-void ResultSet::requery() {
+void ResultSet::requery()
+{
     const QString sql = m_sql;
     const QVariantList params = m_params;
     const QString table = m_table;
     open(sql, params, table);
 }
 
-void ResultSet::close() {
+void ResultSet::close()
+{
     m_open = false;
     m_columns.clear();
     m_index.clear();
@@ -81,31 +89,38 @@ void ResultSet::close() {
     m_position = 0;
 }
 
-bool ResultSet::eof() const {
+bool ResultSet::eof() const
+{
     return !m_open || m_position >= int(m_rows.size());
 }
 
-bool ResultSet::bof() const {
+bool ResultSet::bof() const
+{
     return !m_open || m_position < 0 || m_rows.empty();
 }
 
-void ResultSet::moveFirst() {
+void ResultSet::moveFirst()
+{
     move(-m_position);
 }
 
-void ResultSet::moveNext() {
+void ResultSet::moveNext()
+{
     move(1);
 }
 
-void ResultSet::movePrevious() {
+void ResultSet::movePrevious()
+{
     move(-1);
 }
 
-void ResultSet::moveLast() {
+void ResultSet::moveLast()
+{
     move(int(m_rows.size()) - 1 - m_position);
 }
 
-void ResultSet::move(int rows) {
+void ResultSet::move(int rows)
+{
     if (!m_open)
         throw noCurrentRow();
     // Moving away from a row with a pending edit writes it, as the old cursors did.
@@ -114,7 +129,8 @@ void ResultSet::move(int rows) {
     m_position = std::clamp(m_position + rows, -1, int(m_rows.size()));
 }
 
-int ResultSet::columnIndex(const QString& column) const {
+int ResultSet::columnIndex(const QString& column) const
+{
     const auto it = m_index.constFind(column.toLower());
     if (it == m_index.cend())
         throw PlacardError(3265, u"Item cannot be found in the collection: "_s + column,
@@ -122,32 +138,38 @@ int ResultSet::columnIndex(const QString& column) const {
     return *it;
 }
 
-bool ResultSet::hasColumn(const QString& column) const {
+bool ResultSet::hasColumn(const QString& column) const
+{
     return m_index.contains(column.toLower());
 }
 
-const ResultSet::Row& ResultSet::currentRow() const {
+const ResultSet::Row& ResultSet::currentRow() const
+{
     if (m_edit)
         return *m_edit;
     requireCurrentRow();
     return m_rows[size_t(m_position)];
 }
 
-void ResultSet::requireCurrentRow() const {
+void ResultSet::requireCurrentRow() const
+{
     if (!m_open || m_position < 0 || m_position >= int(m_rows.size()))
         throw noCurrentRow();
 }
 
-void ResultSet::requireUpdatable() const {
+void ResultSet::requireUpdatable() const
+{
     if (m_table.isEmpty())
         throw PlacardError(3251, u"Current Recordset does not support updating."_s, u"ResultSet"_s);
 }
 
-QVariant ResultSet::value(const QString& column) const {
+QVariant ResultSet::value(const QString& column) const
+{
     return currentRow()[columnIndex(column)];
 }
 
-void ResultSet::setValue(const QString& column, const QVariant& value) {
+void ResultSet::setValue(const QString& column, const QVariant& value)
+{
     requireUpdatable();
     const int index = columnIndex(column);
     if (!m_edit) {
@@ -160,7 +182,8 @@ void ResultSet::setValue(const QString& column, const QVariant& value) {
     m_changed[size_t(index)] = true;
 }
 
-void ResultSet::addNew() {
+void ResultSet::addNew()
+{
     requireUpdatable();
     if (m_edit)
         update();
@@ -172,7 +195,8 @@ void ResultSet::addNew() {
     m_adding = true;
 }
 
-void ResultSet::update() {
+void ResultSet::update()
+{
     if (!m_edit)
         return;
     if (m_adding)
@@ -183,12 +207,14 @@ void ResultSet::update() {
     m_adding = false;
 }
 
-void ResultSet::cancelUpdate() {
+void ResultSet::cancelUpdate()
+{
     m_edit.reset();
     m_adding = false;
 }
 
-void ResultSet::insertPending() {
+void ResultSet::insertPending()
+{
     QStringList names;
     QStringList marks;
     QVariantList values;
@@ -212,7 +238,8 @@ void ResultSet::insertPending() {
     m_position = int(m_rows.size()) - 1;
 }
 
-void ResultSet::updatePending() {
+void ResultSet::updatePending()
+{
     const int keyIndex = columnIndex(m_keyColumn);
     QStringList sets;
     QVariantList values;
@@ -231,7 +258,8 @@ void ResultSet::updatePending() {
     m_rows[size_t(m_position)] = *m_edit;
 }
 
-void CloseResultSet(ResultSet& set) {
+void CloseResultSet(ResultSet& set)
+{
     try {
         if (set.isOpen()) {
             set.cancelUpdate();

@@ -7,14 +7,16 @@
 using namespace Qt::StringLiterals;
 
 // Resources of a static library must be registered by hand.
-static void registerDataResources() {
+static void registerDataResources()
+{
     Q_INIT_RESOURCE(data);
 }
 
 namespace core {
 namespace {
 
-QString resourceText(const QString& path) {
+QString resourceText(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw PlacardError(1, u"Missing built-in resource "_s + path, u"Schema"_s);
@@ -22,7 +24,8 @@ QString resourceText(const QString& path) {
 }
 
 // Statements end with ";" at the end of a line; "--" lines are comments.
-QStringList statementsOf(const QString& text) {
+QStringList statementsOf(const QString& text)
+{
     QStringList statements;
     QString current;
     for (const QString& line : text.split(u'\n')) {
@@ -42,11 +45,13 @@ QStringList statementsOf(const QString& text) {
 
 } // namespace
 
-bool needsInstall(const Database& db) {
+bool needsInstall(const Database& db)
+{
     return !db.hasTable(u"Data"_s);
 }
 
-void installSchema(Database& db) {
+void installSchema(Database& db)
+{
     registerDataResources();
     Transaction transaction(db);
     const QString schema = db.dialect().expand(resourceText(u":/data/schema.sql"_s));

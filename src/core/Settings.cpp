@@ -11,11 +11,13 @@ namespace {
 const QString group = u"Setup"_s;
 }
 
-QString settingsFilePath() {
+QString settingsFilePath()
+{
     return programDirectory() + u'/' + programName() + u".ini"_s;
 }
 
-QString RegGetValue(const QString& valueName, const QString& defaultText) {
+QString RegGetValue(const QString& valueName, const QString& defaultText)
+{
     QSettings settings(settingsFilePath(), QSettings::IniFormat);
     const QVariant value = settings.value(group + u'/' + valueName);
     if (value.typeId() != QMetaType::QString)
@@ -23,17 +25,20 @@ QString RegGetValue(const QString& valueName, const QString& defaultText) {
     return value.toString();
 }
 
-void RegSaveValue(const QString& valueName, const QString& value) {
+void RegSaveValue(const QString& valueName, const QString& value)
+{
     QSettings settings(settingsFilePath(), QSettings::IniFormat);
     settings.setValue(group + u'/' + valueName, value);
     settings.sync();
 }
 
-QString importFileDefault(int importVariant) {
+QString importFileDefault(int importVariant)
+{
     return importVariant == 2 ? u"C:\\rurizuz.txt"_s : u"c:\\importfile.txt"_s;
 }
 
-QString settingDefault(const QString& valueName) {
+QString settingDefault(const QString& valueName)
+{
     const QString dir = programDirectory();
     struct Entry {
         QString name;
@@ -66,7 +71,8 @@ QString settingDefault(const QString& valueName) {
     return {};
 }
 
-QString setting(const QString& valueName) {
+QString setting(const QString& valueName)
+{
     return RegGetValue(valueName, settingDefault(valueName));
 }
 

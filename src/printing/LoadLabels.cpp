@@ -8,14 +8,16 @@ namespace printing {
 namespace {
 
 // A null or unconvertible column fails the whole load.
-QVariant required(const core::ResultSet& rows, const QString& column) {
+QVariant required(const core::ResultSet& rows, const QString& column)
+{
     const QVariant value = rows.value(column);
     if (value.isNull())
         throw core::PlacardError(94, u"Invalid use of Null: "_s + column, u"LoadLabels"_s);
     return value;
 }
 
-double requiredDouble(const core::ResultSet& rows, const QString& column) {
+double requiredDouble(const core::ResultSet& rows, const QString& column)
+{
     bool ok = false;
     const double value = required(rows, column).toDouble(&ok);
     if (!ok)
@@ -23,14 +25,16 @@ double requiredDouble(const core::ResultSet& rows, const QString& column) {
     return value;
 }
 
-qint16 requiredShort(const core::ResultSet& rows, const QString& column) {
+qint16 requiredShort(const core::ResultSet& rows, const QString& column)
+{
     const double value = requiredDouble(rows, column);
     if (value < -32768.5 || value > 32767.5)
         throw core::PlacardError(6, u"Overflow: "_s + column, u"LoadLabels"_s);
     return qint16(qRound(value));
 }
 
-LabelStock readStock(core::ResultSet& rows) {
+LabelStock readStock(core::ResultSet& rows)
+{
     LabelStock stock;
     stock.height = requiredDouble(rows, u"height"_s);
     stock.width = requiredDouble(rows, u"width"_s);
@@ -39,7 +43,8 @@ LabelStock readStock(core::ResultSet& rows) {
     return stock;
 }
 
-PrintInfoRecord readRecord(const core::ResultSet& rows) {
+PrintInfoRecord readRecord(const core::ResultSet& rows)
+{
     PrintInfoRecord r;
     r.seq = requiredShort(rows, u"seq"_s);
     r.type = requiredShort(rows, u"type"_s);
@@ -60,7 +65,8 @@ PrintInfoRecord readRecord(const core::ResultSet& rows) {
 
 // Returns false when the stock row is missing; the stock then holds the
 // fallback settings.
-bool loadStock(core::AppContext& context, core::ResultSet& rows, qint16 labelId) {
+bool loadStock(core::AppContext& context, core::ResultSet& rows, qint16 labelId)
+{
     rows.open(u"SELECT * FROM LabelInfo WHERE LabelID = ?"_s, {labelId});
     if (rows.eof()) {
         core::LogError(u"Error Loading Paper Width & Height"_s);
@@ -73,7 +79,8 @@ bool loadStock(core::AppContext& context, core::ResultSet& rows, qint16 labelId)
 }
 
 void openElementRows(core::AppContext& context, core::ResultSet& rows, qint16 labelId,
-                     qint16 fromCompany) {
+                     qint16 fromCompany)
+{
     if (fromCompany != 0) {
         rows.open(u"SELECT * FROM PrintInfo WHERE CompID = ? AND LabelID = ? ORDER BY seq"_s,
                   {context.company.value(u"pkey"_s), labelId});
@@ -84,7 +91,8 @@ void openElementRows(core::AppContext& context, core::ResultSet& rows, qint16 la
 
 // Fills table only when exactly 23 rows load.
 bool loadElements(core::AppContext& context, core::ResultSet& rows, qint16 labelId,
-                  qint16 fromCompany, LayoutTable& table) {
+                  qint16 fromCompany, LayoutTable& table)
+{
     openElementRows(context, rows, labelId, fromCompany);
     LayoutTable loaded{};
     size_t count = 0;
@@ -102,8 +110,8 @@ bool loadElements(core::AppContext& context, core::ResultSet& rows, qint16 label
 
 } // namespace
 
-qint16 LoadLabels(core::AppContext& context, LayoutTable& table, qint16 labelId,
-                  qint16 fromCompany) {
+qint16 LoadLabels(core::AppContext& context, LayoutTable& table, qint16 labelId, qint16 fromCompany)
+{
     core::ResultSet rows(context.db);
     // Called inside the catch too, so the log line carries the error's details.
     const auto fail = [&] {

@@ -12,7 +12,8 @@ namespace {
 
 // Amounts have always been written with at most 15 significant digits and no
 // exponent, so a computed 0.1 + 0.2 still shows as "0.3" and keeps its cents.
-QString generalNumber(double value) {
+QString generalNumber(double value)
+{
     if (!std::isfinite(value))
         throw core::PlacardError(6, u"Overflow"_s, u"jCur"_s);
 
@@ -45,12 +46,14 @@ QString generalNumber(double value) {
     return text;
 }
 
-bool isBlank(const QString& text, qsizetype at) {
+bool isBlank(const QString& text, qsizetype at)
+{
     return at < text.size() && text[at] == u' ';
 }
 
 // Only blanks count: tabs and line breaks are part of the text.
-QString trimBlanks(const QString& text) {
+QString trimBlanks(const QString& text)
+{
     qsizetype first = 0;
     qsizetype last = text.size();
     while (first < last && text[first] == u' ')
@@ -60,13 +63,15 @@ QString trimBlanks(const QString& text) {
     return text.mid(first, last - first);
 }
 
-QString capitalised(const QString& text) {
+QString capitalised(const QString& text)
+{
     return text.left(1).toUpper() + text.mid(1);
 }
 
 } // namespace
 
-QString jCur(double value) {
+QString jCur(double value)
+{
     QString result;
     try {
         QString text = generalNumber(value);
@@ -105,7 +110,8 @@ QString jCur(double value) {
     return result;
 }
 
-QString JustNum(QString& text) {
+QString JustNum(QString& text)
+{
     QString result;
     try {
         text = text.toUpper();
@@ -119,21 +125,20 @@ QString JustNum(QString& text) {
     return result;
 }
 
-QString InitCaps(QString& text) {
+QString InitCaps(QString& text)
+{
     try {
         text = trimBlanks(text);
         if (text.isEmpty())
             throw core::PlacardError(5, u"Invalid procedure call or argument"_s, u"InitCaps"_s);
-        const qsizetype trimmedLength = text.size();
         text = capitalised(text.toLower());
 
-        // The pass runs over the trimmed length although inserted blanks push
-        // text beyond it: a comma that moves past that length is left as is.
-        for (qsizetype i = 0; i < trimmedLength && i < text.size(); ++i) {
+        // The pass follows the text as blanks are inserted, so every comma is seen.
+        for (qsizetype i = 0; i < text.size(); ++i) {
             if (text[i] != u',')
                 continue;
             if (i == text.size() - 1) {
-                text.chop(1);
+                text = trimBlanks(text.chopped(1));
                 break;
             }
             if (text[i + 1] != u' ')

@@ -6,10 +6,12 @@ namespace {
 // Used until a program installs its own: nobody is there to answer.
 class DefaultAnswers final : public Prompter {
 public:
-    Answer message(const QString&, const QString&, Buttons, Answer defaultAnswer) override {
+    Answer message(const QString&, const QString&, Buttons, Answer defaultAnswer) override
+    {
         return defaultAnswer;
     }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override {
+    std::optional<QString> input(const QString&, const QString&, const QString&) override
+    {
         return std::nullopt;
     }
     QString openFile(const QString&, const QString&, const QString&) override { return {}; }
@@ -21,19 +23,23 @@ Prompter* installed = nullptr;
 
 } // namespace
 
-Prompter& prompter() {
+Prompter& prompter()
+{
     return installed ? *installed : defaultAnswers;
 }
 
-void setPrompter(Prompter* p) {
+void setPrompter(Prompter* p)
+{
     installed = p;
 }
 
-void msgBox(const QString& text, const QString& title) {
+void msgBox(const QString& text, const QString& title)
+{
     prompter().message(text, title, Buttons::Ok, Answer::Ok);
 }
 
-bool askYesNo(const QString& text, const QString& title, Answer defaultAnswer) {
+bool askYesNo(const QString& text, const QString& title, Answer defaultAnswer)
+{
     return prompter().message(text, title, Buttons::YesNo, defaultAnswer) == Answer::Yes;
 }
 

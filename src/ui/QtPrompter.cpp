@@ -13,13 +13,15 @@ namespace ui {
 namespace {
 
 // Message texts break lines with a lone carriage return; Qt wants a line feed.
-QString displayText(QString text) {
+QString displayText(QString text)
+{
     text.replace(u"\r\n"_s, u"\n"_s);
     text.replace(u'\r', u'\n');
     return text;
 }
 
-QMessageBox::StandardButton toStandard(Answer answer) {
+QMessageBox::StandardButton toStandard(Answer answer)
+{
     switch (answer) {
     case Answer::Ok:
         return QMessageBox::Ok;
@@ -33,7 +35,8 @@ QMessageBox::StandardButton toStandard(Answer answer) {
     return QMessageBox::Ok;
 }
 
-Answer fromStandard(int button) {
+Answer fromStandard(int button)
+{
     switch (button) {
     case QMessageBox::Yes:
         return Answer::Yes;
@@ -49,7 +52,8 @@ Answer fromStandard(int button) {
 } // namespace
 
 Answer QtPrompter::message(const QString& text, const QString& title, Buttons buttons,
-                           Answer defaultAnswer) {
+                           Answer defaultAnswer)
+{
     QMessageBox box(buttons == Buttons::Ok ? QMessageBox::Information : QMessageBox::Question,
                     title, displayText(text));
     switch (buttons) {
@@ -68,7 +72,8 @@ Answer QtPrompter::message(const QString& text, const QString& title, Buttons bu
 }
 
 std::optional<QString> QtPrompter::input(const QString& text, const QString& title,
-                                         const QString& defaultText) {
+                                         const QString& defaultText)
+{
     bool ok = false;
     const QString value = QInputDialog::getText(nullptr, title, displayText(text),
                                                 QLineEdit::Normal, defaultText, &ok);
@@ -77,12 +82,13 @@ std::optional<QString> QtPrompter::input(const QString& text, const QString& tit
     return value;
 }
 
-QString QtPrompter::openFile(const QString& title, const QString& directory,
-                             const QString& filter) {
+QString QtPrompter::openFile(const QString& title, const QString& directory, const QString& filter)
+{
     return QFileDialog::getOpenFileName(nullptr, title, directory, filter);
 }
 
-int QtPrompter::modal(QWidget& window) {
+int QtPrompter::modal(QWidget& window)
+{
     if (auto* dialog = qobject_cast<QDialog*>(&window))
         return dialog->exec();
     // A plain widget runs modally until it closes.

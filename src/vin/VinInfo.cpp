@@ -29,13 +29,15 @@ constexpr std::array<qint16, 26> kLetterValues = {
 };
 
 // The character at 1-based position p, or a blank beyond the end of the text.
-QChar charAt(const QString& vin, int p) {
+QChar charAt(const QString& vin, int p)
+{
     return p <= vin.size() ? vin.at(p - 1) : QChar(u' ');
 }
 
 // The value of a decimal digit or of one of the 23 table letters (either case);
 // nothing for any other character.
-std::optional<qint16> charValue(QChar c) {
+std::optional<qint16> charValue(QChar c)
+{
     const char16_t u = c.unicode();
     if (u >= u'0' && u <= u'9')
         return static_cast<qint16>(u - u'0');
@@ -52,7 +54,8 @@ std::optional<qint16> charValue(QChar c) {
 
 } // namespace
 
-QString VinCheckDigit(const QString& vin) {
+QString VinCheckDigit(const QString& vin)
+{
     try {
         qint16 sum = 0;
         qint16 current = 0;
@@ -73,7 +76,8 @@ QString VinCheckDigit(const QString& vin) {
     }
 }
 
-bool VINValid(const QString& vin) {
+bool VINValid(const QString& vin)
+{
     try {
         const QChar ninth = charAt(vin, kCheckPosition);
 

@@ -15,7 +15,8 @@ struct CliRun {
     QString err;
 };
 
-CliRun runCli(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment()) {
+CliRun runCli(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment())
+{
     QProcess p;
     if (!env.isEmpty())
         p.setProcessEnvironment(env);
@@ -26,13 +27,15 @@ CliRun runCli(const QStringList& args, const QProcessEnvironment& env = QProcess
 }
 
 // The companion needs no display and no environment at all.
-QProcessEnvironment bareEnvironment() {
+QProcessEnvironment bareEnvironment()
+{
     QProcessEnvironment env;
     env.insert(u"PATH_UNUSED"_s, u"1"_s);
     return env;
 }
 
-TEST(CliVin, PrintsCheckDigitAndVerdictPerVin) {
+TEST(CliVin, PrintsCheckDigitAndVerdictPerVin)
+{
     const CliRun r = runCli({u"vin"_s, u"1ABCD23E3FG456789"_s, u"6ABCD23EXFG456789"_s,
                              u"11111111111111111"_s, u"1HGCM82633A004352"_s},
                             bareEnvironment());
@@ -43,11 +46,13 @@ TEST(CliVin, PrintsCheckDigitAndVerdictPerVin) {
                      "1HGCM82633A004352\t3\tvalid\n"_s);
 }
 
-TEST(CliVin, AllValidExitsZero) {
+TEST(CliVin, AllValidExitsZero)
+{
     EXPECT_EQ(runCli({u"vin"_s, u"1HGCM82633A004352"_s}).status, 0);
 }
 
-TEST(CliVin, ReadsOneVinPerLineFromAFile) {
+TEST(CliVin, ReadsOneVinPerLineFromAFile)
+{
     TempHome home;
     QFile file(home.file(u"vins.txt"_s));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -64,7 +69,8 @@ struct UsageCase {
     const char* errContains;
 };
 
-TEST(Cli, UsageErrors) {
+TEST(Cli, UsageErrors)
+{
     const UsageCase cases[] = {
         {{}, 2, "usage: placard-cli"},
         {{u"vin"_s}, 2, "usage: placard-cli vin"},
@@ -79,7 +85,8 @@ TEST(Cli, UsageErrors) {
     }
 }
 
-TEST(Cli, HelpListsTheCommands) {
+TEST(Cli, HelpListsTheCommands)
+{
     const CliRun r = runCli({u"--help"_s});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out.contains(u"  vin "_s)) << r.out.toStdString();

@@ -18,14 +18,16 @@ class DatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(core::OpenDatabase(context), 0); }
 
-    int count(const QString& sql, const QVariantList& params = {}) {
+    int count(const QString& sql, const QVariantList& params = {})
+    {
         QSqlQuery& q = context.db.query(sql, params);
         const int n = q.next() ? q.value(0).toInt() : -1;
         q.finish();
         return n;
     }
 
-    int addVehicle(const QString& stock, int status = 0, int company = 1) {
+    int addVehicle(const QString& stock, int status = 0, int company = 1)
+    {
         core::ResultSet rs(context.db);
         rs.open(u"SELECT * FROM Data WHERE pkey = 0"_s, {}, u"Data"_s);
         rs.addNew();
@@ -40,7 +42,8 @@ protected:
     core::AppContext context;
 };
 
-TEST_F(DatabaseTest, NewFileGetsEveryTableAndTheLabelStocks) {
+TEST_F(DatabaseTest, NewFileGetsEveryTableAndTheLabelStocks)
+{
     for (const QString& table : {u"Data"_s, u"Details"_s, u"Items"_s, u"ItemDetails"_s, u"Models"_s,
                                  u"Companies"_s, u"LabelInfo"_s, u"PrintInfo"_s, u"DefPrintInfo"_s})
         EXPECT_TRUE(context.db.hasTable(table)) << table.toStdString();
@@ -50,13 +53,15 @@ TEST_F(DatabaseTest, NewFileGetsEveryTableAndTheLabelStocks) {
     EXPECT_EQ(count(u"PRAGMA user_version"_s), 1);
 }
 
-TEST_F(DatabaseTest, SecondOpenKeepsTheOpenConnection) {
+TEST_F(DatabaseTest, SecondOpenKeepsTheOpenConnection)
+{
     core::RegSaveValue(u"Database"_s, u"/nonexistent/dir/other.db"_s);
     EXPECT_EQ(core::OpenDatabase(context), 0);
     EXPECT_TRUE(context.db.hasTable(u"Data"_s));
 }
 
-TEST_F(DatabaseTest, ExistingFileIsOpenedAsItIs) {
+TEST_F(DatabaseTest, ExistingFileIsOpenedAsItIs)
+{
     addVehicle(u"A100"_s);
     context.db.execute(u"DELETE FROM LabelInfo WHERE LabelID = 3"_s);
     const int stocks = count(u"SELECT COUNT(*) FROM LabelInfo"_s);
@@ -72,7 +77,8 @@ TEST_F(DatabaseTest, ExistingFileIsOpenedAsItIs) {
               1);
 }
 
-TEST_F(DatabaseTest, CountByUpdateCountsUnchangedMatches) {
+TEST_F(DatabaseTest, CountByUpdateCountsUnchangedMatches)
+{
     addVehicle(u"A100"_s);
     addVehicle(u"A100"_s, 1);
     addVehicle(u"A100"_s, -1);
@@ -83,13 +89,15 @@ TEST_F(DatabaseTest, CountByUpdateCountsUnchangedMatches) {
     EXPECT_EQ(context.db.execute(sql, {u"B1"_s, 1, u"B1"_s}), 0);
 }
 
-TEST_F(DatabaseTest, TextComparesWithoutRegardToCase) {
+TEST_F(DatabaseTest, TextComparesWithoutRegardToCase)
+{
     addVehicle(u"abc123"_s);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data WHERE stocknum = ?"_s, {u"ABC123"_s}), 1);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM data WHERE STOCKNUM = 'AbC123'"_s), 1);
 }
 
-TEST_F(DatabaseTest, QuotesInValuesAreStoredAndFoundAsTyped) {
+TEST_F(DatabaseTest, QuotesInValuesAreStoredAndFoundAsTyped)
+{
     addVehicle(u"O'NEIL-1"_s);
     addVehicle(u"OTHER"_s);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data WHERE stocknum = ?"_s, {u"O'NEIL-1"_s}), 1);
@@ -98,7 +106,8 @@ TEST_F(DatabaseTest, QuotesInValuesAreStoredAndFoundAsTyped) {
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 2);
 }
 
-TEST_F(DatabaseTest, ResultSetEditsWriteBackByKey) {
+TEST_F(DatabaseTest, ResultSetEditsWriteBackByKey)
+{
     const int first = addVehicle(u"S1"_s);
     addVehicle(u"S2"_s);
     core::ResultSet rs(context.db);
@@ -120,7 +129,8 @@ TEST_F(DatabaseTest, ResultSetEditsWriteBackByKey) {
     EXPECT_THROW(rs.value(u"nosuchcolumn"_s), core::PlacardError);
 }
 
-TEST_F(DatabaseTest, CloseResultSetDiscardsAPendingNewRow) {
+TEST_F(DatabaseTest, CloseResultSetDiscardsAPendingNewRow)
+{
     core::ResultSet rs(context.db);
     rs.openTable(u"Models"_s);
     rs.addNew();
@@ -133,14 +143,16 @@ TEST_F(DatabaseTest, CloseResultSetDiscardsAPendingNewRow) {
     EXPECT_NO_THROW(core::CloseResultSet(never));
 }
 
-TEST_F(DatabaseTest, ReadOnlySetRefusesEdits) {
+TEST_F(DatabaseTest, ReadOnlySetRefusesEdits)
+{
     addVehicle(u"S1"_s);
     core::ResultSet rs(context.db);
     rs.open(u"SELECT * FROM Data"_s);
     EXPECT_THROW(rs.setValue(u"status"_s, 1), core::PlacardError);
 }
 
-TEST_F(DatabaseTest, MalformedStatementRaisesWithTheDriversText) {
+TEST_F(DatabaseTest, MalformedStatementRaisesWithTheDriversText)
+{
     try {
         context.db.execute(u"UPDATE NoSuchTable SET x = 1"_s);
         FAIL() << "no error raised";
@@ -155,7 +167,8 @@ struct OpenFailure : ::testing::Test {
     ScriptedPrompter prompts;
     core::AppContext context;
 
-    void expectFailureShown(const QString& server, const QString& database) {
+    void expectFailureShown(const QString& server, const QString& database)
+    {
         prompts.answer(ui::Answer::Ok);
         EXPECT_EQ(core::OpenDatabase(context), 1);
         EXPECT_FALSE(context.db.isOpen());
@@ -175,12 +188,14 @@ struct OpenFailure : ::testing::Test {
     }
 };
 
-TEST_F(OpenFailure, FolderThatDoesNotExist) {
+TEST_F(OpenFailure, FolderThatDoesNotExist)
+{
     core::RegSaveValue(u"Database"_s, u"/nonexistent/dir/placard.db"_s);
     expectFailureShown(u"localhost"_s, u"/nonexistent/dir/placard.db"_s);
 }
 
-TEST_F(OpenFailure, FileThatIsNotADatabaseIsLeftAlone) {
+TEST_F(OpenFailure, FileThatIsNotADatabaseIsLeftAlone)
+{
     QFile file(home.file(u"placard.db"_s));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     const QByteArray junk(4096, 'x');
@@ -192,7 +207,8 @@ TEST_F(OpenFailure, FileThatIsNotADatabaseIsLeftAlone) {
     EXPECT_EQ(again.readAll(), junk);
 }
 
-TEST_F(OpenFailure, ServerConnectionNeverShowsTheCredentials) {
+TEST_F(OpenFailure, ServerConnectionNeverShowsTheCredentials)
+{
     context.DataType = 1;
     core::RegSaveValue(u"Server"_s, u"db.invalid"_s);
     core::RegSaveValue(u"Database"_s, u"Placard"_s);
@@ -203,7 +219,8 @@ TEST_F(OpenFailure, ServerConnectionNeverShowsTheCredentials) {
     EXPECT_FALSE(home.read(u"placard.log"_s).contains(u"s3cret"_s));
 }
 
-TEST(OdbcConnectionText, BracesValuesThatCouldEndTheAttribute) {
+TEST(OdbcConnectionText, BracesValuesThatCouldEndTheAttribute)
+{
     TempHome home;
     core::RegSaveValue(u"DbUser"_s, u"dealer"_s);
     core::RegSaveValue(u"DbPassword"_s, u"a;b}c"_s);

@@ -15,7 +15,8 @@ namespace {
 // "  <date>  <time>" at the end of every line.
 const QString stamp = u"  \\S.*\\S  \\S.*$"_s;
 
-TEST(ErrorLog, NoCurrentErrorWritesZeroAndEmptyFields) {
+TEST(ErrorLog, NoCurrentErrorWritesZeroAndEmptyFields)
+{
     TempHome home;
     core::LogError(u"No Company Information"_s);
     const QStringList lines = home.errorLogLines();
@@ -31,7 +32,8 @@ TEST(ErrorLog, NoCurrentErrorWritesZeroAndEmptyFields) {
         << lines[0].toStdString();
 }
 
-TEST(ErrorLog, CurrentErrorFieldsComeFromTheHandledException) {
+TEST(ErrorLog, CurrentErrorFieldsComeFromTheHandledException)
+{
     TempHome home;
     try {
         throw core::PlacardError(3021, u"No current record."_s, u"ResultSet"_s);
@@ -45,7 +47,8 @@ TEST(ErrorLog, CurrentErrorFieldsComeFromTheHandledException) {
         << lines[0].toStdString();
 }
 
-TEST(ErrorLog, AppendsWithCrLfAndKeepsEarlierLines) {
+TEST(ErrorLog, AppendsWithCrLfAndKeepsEarlierLines)
+{
     TempHome home;
     core::LogError(u"first"_s);
     core::LogError(u"two\r\nlines"_s);
@@ -55,7 +58,8 @@ TEST(ErrorLog, AppendsWithCrLfAndKeepsEarlierLines) {
     EXPECT_TRUE(text.contains(u"\r\nMsg: two\r\nlines  Error: 0"_s));
 }
 
-TEST(ErrorLog, TextLogLineFormat) {
+TEST(ErrorLog, TextLogLineFormat)
+{
     TempHome home;
     core::LogText(u"Imported 3 vehicles"_s);
     const QString text = home.read(u"Log.txt"_s);
@@ -64,7 +68,8 @@ TEST(ErrorLog, TextLogLineFormat) {
         << text.toStdString();
 }
 
-TEST(ErrorLog, UnwritableLogNeverThrows) {
+TEST(ErrorLog, UnwritableLogNeverThrows)
+{
     TempHome home;
     // A directory where the log file should be cannot be opened for appending.
     ASSERT_TRUE(QDir(home.path()).mkdir(u"placard.log"_s));

@@ -9,7 +9,8 @@ using testing_support::ScriptedPrompter;
 
 namespace {
 
-TEST(Prompts, ScriptedAnswersComeInOrderAndAreRecorded) {
+TEST(Prompts, ScriptedAnswersComeInOrderAndAreRecorded)
+{
     ScriptedPrompter prompts;
     prompts.answer(ui::Answer::No).answer(ui::Answer::Ok).answerInput(u"42"_s);
     EXPECT_FALSE(ui::askYesNo(u"Delete it?"_s, u"Delete"_s));
@@ -22,7 +23,8 @@ TEST(Prompts, ScriptedAnswersComeInOrderAndAreRecorded) {
     EXPECT_TRUE(prompts.allAnswered());
 }
 
-TEST(Prompts, UnexpectedPromptFailsTheTest) {
+TEST(Prompts, UnexpectedPromptFailsTheTest)
+{
     EXPECT_NONFATAL_FAILURE(
         {
             ScriptedPrompter prompts;
@@ -31,7 +33,8 @@ TEST(Prompts, UnexpectedPromptFailsTheTest) {
         "Unexpected message prompt: Surprise");
 }
 
-TEST(Prompts, WithoutAPrompterDefaultsAnswer) {
+TEST(Prompts, WithoutAPrompterDefaultsAnswer)
+{
     EXPECT_TRUE(ui::askYesNo(u"Go on?"_s, u"t"_s, ui::Answer::Yes));
     EXPECT_FALSE(ui::askYesNo(u"Go on?"_s, u"t"_s, ui::Answer::No));
 }

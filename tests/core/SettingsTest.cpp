@@ -12,7 +12,8 @@ using testing_support::TempHome;
 
 namespace {
 
-void writeIni(const TempHome& home, const QByteArray& text) {
+void writeIni(const TempHome& home, const QByteArray& text)
+{
     QFile file(home.file(u"placard.ini"_s));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);
@@ -20,7 +21,8 @@ void writeIni(const TempHome& home, const QByteArray& text) {
 
 class SettingsRoundTrip : public ::testing::TestWithParam<const char16_t*> {};
 
-TEST_P(SettingsRoundTrip, TextComesBackExactly) {
+TEST_P(SettingsRoundTrip, TextComesBackExactly)
+{
     TempHome home;
     const QString value = QString::fromUtf16(GetParam());
     core::RegSaveValue(u"Printer"_s, value);
@@ -33,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(Values, SettingsRoundTrip,
                                            u"semi;colon=equals", u"#hash", u"a,b,c",
                                            u"@Variant(text)", u"line\nbreak", u""));
 
-TEST(Settings, MissingFileGivesDefaults) {
+TEST(Settings, MissingFileGivesDefaults)
+{
     TempHome home;
     EXPECT_EQ(core::setting(u"CompID"_s), u"0"_s);
     EXPECT_EQ(core::setting(u"DataType"_s), u"2"_s);
@@ -50,40 +53,46 @@ TEST(Settings, MissingFileGivesDefaults) {
     EXPECT_EQ(core::setting(u"DbPassword"_s), QString());
 }
 
-TEST(Settings, ImportFileDefaultFollowsVariant) {
+TEST(Settings, ImportFileDefaultFollowsVariant)
+{
     TempHome home;
     EXPECT_EQ(core::setting(u"ImportFile"_s), u"c:\\importfile.txt"_s);
     core::RegSaveValue(u"Version"_s, u"2"_s);
     EXPECT_EQ(core::setting(u"ImportFile"_s), u"C:\\rurizuz.txt"_s);
 }
 
-TEST(Settings, EmptyValueReadsEmptyNotDefault) {
+TEST(Settings, EmptyValueReadsEmptyNotDefault)
+{
     TempHome home;
     writeIni(home, "[Setup]\nServAgreeTxt=\n");
     EXPECT_EQ(core::setting(u"ServAgreeTxt"_s), QString());
 }
 
-TEST(Settings, ValuesWrittenByHandAreRead) {
+TEST(Settings, ValuesWrittenByHandAreRead)
+{
     TempHome home;
     writeIni(home, "[Setup]\nCompID=3\nxAdj=-0.125\n");
     EXPECT_EQ(core::setting(u"CompID"_s), u"3"_s);
     EXPECT_EQ(core::setting(u"xAdj"_s), u"-0.125"_s);
 }
 
-TEST(Settings, ValuesThatAreNotPlainTextReadAsDefault) {
+TEST(Settings, ValuesThatAreNotPlainTextReadAsDefault)
+{
     TempHome home;
     writeIni(home, "[Setup]\nPrinter=one, two\nServer=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\n");
     EXPECT_EQ(core::RegGetValue(u"Printer"_s, u"dflt"_s), u"dflt"_s);
     EXPECT_EQ(core::RegGetValue(u"Server"_s, u"dflt"_s), u"dflt"_s);
 }
 
-TEST(Settings, UnreadableOrMalformedFileGivesDefaults) {
+TEST(Settings, UnreadableOrMalformedFileGivesDefaults)
+{
     TempHome home;
     writeIni(home, "\x01\x02 garbage [[[ no = sections\n");
     EXPECT_EQ(core::setting(u"CompID"_s), u"0"_s);
 }
 
-TEST(Settings, FailedWriteIsSilentAndKeepsFile) {
+TEST(Settings, FailedWriteIsSilentAndKeepsFile)
+{
     TempHome home;
     core::RegSaveValue(u"CompID"_s, u"4"_s);
     QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
@@ -96,7 +105,8 @@ TEST(Settings, FailedWriteIsSilentAndKeepsFile) {
     EXPECT_TRUE(value == u"4"_s || value == u"5"_s) << value.toStdString();
 }
 
-TEST(Settings, FileIsNamedAfterTheProgram) {
+TEST(Settings, FileIsNamedAfterTheProgram)
+{
     TempHome home;
     core::setProgramName(u"other"_s);
     core::RegSaveValue(u"CompID"_s, u"9"_s);

@@ -11,7 +11,8 @@ namespace {
 
 class LoadLabelsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_EQ(core::OpenDatabase(context), 0);
         context.db.execute(u"INSERT INTO Companies (pkey, s0) VALUES (7, 'Dealer')"_s);
         context.company.open(u"SELECT * FROM Companies WHERE pkey = 7"_s);
@@ -20,7 +21,8 @@ protected:
     }
 
     // Copies a stock's default rows into the company's layout.
-    void copyDefaultsToCompany(int labelId, int companyId = 7) {
+    void copyDefaultsToCompany(int labelId, int companyId = 7)
+    {
         context.db.execute(
             u"INSERT INTO PrintInfo (CompID, LabelID, seq, type, xl, xr, yb, yt, alignment, font, "
             "fontsize, bold, underline, border, borderwidth, caps) SELECT ?, LabelID, seq, type, "
@@ -29,7 +31,8 @@ protected:
             {companyId, labelId});
     }
 
-    void expectFailureLogged(const QString& line) {
+    void expectFailureLogged(const QString& line)
+    {
         const QStringList log = home.errorLogLines();
         ASSERT_FALSE(log.isEmpty());
         EXPECT_TRUE(log.last().startsWith(u"Msg: "_s + line + u"  Error: "_s))
@@ -41,7 +44,8 @@ protected:
     printing::LayoutTable marker{};
 };
 
-TEST_F(LoadLabelsTest, EveryInstalledStockLoadsItsDefaults) {
+TEST_F(LoadLabelsTest, EveryInstalledStockLoadsItsDefaults)
+{
     core::ResultSet stocks(context.db);
     stocks.open(u"SELECT LabelID FROM LabelInfo WHERE name IS NOT NULL"_s);
     ASSERT_GE(stocks.recordCount(), 3);
@@ -60,7 +64,8 @@ TEST_F(LoadLabelsTest, EveryInstalledStockLoadsItsDefaults) {
     EXPECT_TRUE(home.errorLogLines().isEmpty());
 }
 
-TEST_F(LoadLabelsTest, StockSettingsComeFromItsRow) {
+TEST_F(LoadLabelsTest, StockSettingsComeFromItsRow)
+{
     printing::LayoutTable table{};
     ASSERT_EQ(printing::LoadLabels(context, table, 2, 0), 0);
     EXPECT_EQ(context.labelStock.orientation, 2);
@@ -71,7 +76,8 @@ TEST_F(LoadLabelsTest, StockSettingsComeFromItsRow) {
     EXPECT_EQ(context.labelStock.height, 5);
 }
 
-TEST_F(LoadLabelsTest, MissingStockFailsWithFallbackSettings) {
+TEST_F(LoadLabelsTest, MissingStockFailsWithFallbackSettings)
+{
     printing::LayoutTable table = marker;
     EXPECT_EQ(printing::LoadLabels(context, table, 99, 0), -1);
     EXPECT_EQ(table, marker);
@@ -90,7 +96,8 @@ struct RowCountCase {
 class LoadLabelsRowCount : public LoadLabelsTest,
                            public ::testing::WithParamInterface<RowCountCase> {};
 
-TEST_P(LoadLabelsRowCount, OnlyExactly23RowsLoad) {
+TEST_P(LoadLabelsRowCount, OnlyExactly23RowsLoad)
+{
     copyDefaultsToCompany(1);
     const int rows = GetParam().rows;
     if (rows < 23)
@@ -115,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Counts, LoadLabelsRowCount,
                          ::testing::Values(RowCountCase{22, -1}, RowCountCase{23, 0},
                                            RowCountCase{24, -1}, RowCountCase{25, -1}));
 
-TEST_F(LoadLabelsTest, NullColumnFailsTheWholeLoad) {
+TEST_F(LoadLabelsTest, NullColumnFailsTheWholeLoad)
+{
     copyDefaultsToCompany(1);
     context.db.execute(u"UPDATE PrintInfo SET fontsize = NULL WHERE seq = 5"_s);
     printing::LayoutTable table = marker;
@@ -124,7 +132,8 @@ TEST_F(LoadLabelsTest, NullColumnFailsTheWholeLoad) {
     expectFailureLogged(u"Error in LoadLabels: 1 1"_s);
 }
 
-TEST_F(LoadLabelsTest, RowsAreTakenInSeqOrderGapsIncluded) {
+TEST_F(LoadLabelsTest, RowsAreTakenInSeqOrderGapsIncluded)
+{
     copyDefaultsToCompany(1);
     context.db.execute(u"UPDATE PrintInfo SET seq = 23 WHERE seq = 2"_s);
     printing::LayoutTable table{};
@@ -134,7 +143,8 @@ TEST_F(LoadLabelsTest, RowsAreTakenInSeqOrderGapsIncluded) {
     EXPECT_EQ(table[22].seq, 23);
 }
 
-TEST_F(LoadLabelsTest, CompanyRowsAreThoseOfTheCurrentCompanyOnly) {
+TEST_F(LoadLabelsTest, CompanyRowsAreThoseOfTheCurrentCompanyOnly)
+{
     copyDefaultsToCompany(1, 8);
     printing::LayoutTable table = marker;
     EXPECT_EQ(printing::LoadLabels(context, table, 1, 1), -1);

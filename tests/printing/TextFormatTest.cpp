@@ -15,7 +15,8 @@ using printing::JustNum;
 
 namespace {
 
-std::string str(const QString& text) {
+std::string str(const QString& text)
+{
     return text.toStdString();
 }
 
@@ -30,14 +31,16 @@ struct AmountCase {
     QString expected;
 };
 
-void expectAmounts(const std::vector<AmountCase>& cases) {
+void expectAmounts(const std::vector<AmountCase>& cases)
+{
     for (const AmountCase& c : cases) {
         SCOPED_TRACE(QString::number(c.value, 'g', 17).toStdString());
         EXPECT_EQ(str(jCur(c.value)), str(c.expected));
     }
 }
 
-TEST_F(TextFormatTest, JCurGroupsIntegerDigitsAndPadsCents) {
+TEST_F(TextFormatTest, JCurGroupsIntegerDigitsAndPadsCents)
+{
     expectAmounts({
         {0, u".00"_s},
         {-0.0, u".00"_s},
@@ -56,7 +59,8 @@ TEST_F(TextFormatTest, JCurGroupsIntegerDigitsAndPadsCents) {
     EXPECT_TRUE(home.errorLogLines().isEmpty());
 }
 
-TEST_F(TextFormatTest, JCurPutsTheSignInFrontOfTheWholeResult) {
+TEST_F(TextFormatTest, JCurPutsTheSignInFrontOfTheWholeResult)
+{
     expectAmounts({
         {-12.3, u"-12.30"_s},
         {-0.5, u"-.50"_s},
@@ -65,7 +69,8 @@ TEST_F(TextFormatTest, JCurPutsTheSignInFrontOfTheWholeResult) {
     });
 }
 
-TEST_F(TextFormatTest, JCurDropsAFractionOfThreeOrMoreDigits) {
+TEST_F(TextFormatTest, JCurDropsAFractionOfThreeOrMoreDigits)
+{
     expectAmounts({
         {19.999, u"19"_s},
         {12.345, u"12"_s},
@@ -74,7 +79,8 @@ TEST_F(TextFormatTest, JCurDropsAFractionOfThreeOrMoreDigits) {
     });
 }
 
-TEST_F(TextFormatTest, JCurWritesAtMostFifteenSignificantDigits) {
+TEST_F(TextFormatTest, JCurWritesAtMostFifteenSignificantDigits)
+{
     expectAmounts({
         // 0.30000000000000004 in full would lose its cents.
         {0.1 + 0.2, u".30"_s},
@@ -84,7 +90,8 @@ TEST_F(TextFormatTest, JCurWritesAtMostFifteenSignificantDigits) {
     });
 }
 
-TEST_F(TextFormatTest, JCurRefusesNineteenIntegerDigitsButStillAddsCents) {
+TEST_F(TextFormatTest, JCurRefusesNineteenIntegerDigitsButStillAddsCents)
+{
     expectAmounts({
         {1e18, u"To Large.00"_s},
         {-1e19, u"-To Large.00"_s},
@@ -92,7 +99,8 @@ TEST_F(TextFormatTest, JCurRefusesNineteenIntegerDigitsButStillAddsCents) {
     });
 }
 
-TEST_F(TextFormatTest, JCurLogsAValueThatIsNotANumber) {
+TEST_F(TextFormatTest, JCurLogsAValueThatIsNotANumber)
+{
     const double values[] = {std::numeric_limits<double>::infinity(),
                              -std::numeric_limits<double>::infinity(),
                              std::numeric_limits<double>::quiet_NaN()};
@@ -105,7 +113,8 @@ TEST_F(TextFormatTest, JCurLogsAValueThatIsNotANumber) {
         EXPECT_TRUE(line.startsWith(u"Msg: jCur  Error: 6  Overflow"_s)) << str(line);
 }
 
-TEST_F(TextFormatTest, JustNumKeepsDigitsPointsAndCommasAndUpperCasesItsArgument) {
+TEST_F(TextFormatTest, JustNumKeepsDigitsPointsAndCommasAndUpperCasesItsArgument)
+{
     struct Case {
         QString text;
         QString expected;
@@ -129,7 +138,8 @@ TEST_F(TextFormatTest, JustNumKeepsDigitsPointsAndCommasAndUpperCasesItsArgument
     EXPECT_TRUE(home.errorLogLines().isEmpty());
 }
 
-TEST_F(TextFormatTest, InitCapsCapitalisesWordsAndLeavesTheResultInItsArgument) {
+TEST_F(TextFormatTest, InitCapsCapitalisesWordsAndLeavesTheResultInItsArgument)
+{
     struct Case {
         QString text;
         QString expected;
@@ -143,12 +153,11 @@ TEST_F(TextFormatTest, InitCapsCapitalisesWordsAndLeavesTheResultInItsArgument) 
         {u"the  quick   brown fox"_s, u"The Quick Brown Fox"_s},
         {u"ANN-MARIE o'NEIL"_s, u"Ann-marie O'neil"_s},
         {u"ford,"_s, u"Ford"_s},
-        // Commas are looked at only up to the trimmed length; blanks inserted
-        // after earlier commas push the last one beyond it.
-        {u"a,b,c,d"_s, u"A, B, C,d"_s},
-        {u"smith,john,"_s, u"Smith, John,"_s},
-        // Dropping the trailing comma leaves the blank before it.
-        {u"ford ,"_s, u"Ford "_s},
+        // Blanks inserted after earlier commas must not hide the later ones.
+        {u"a,b,c,d"_s, u"A, B, C, D"_s},
+        {u"smith,john,"_s, u"Smith, John"_s},
+        // Dropping the trailing comma leaves no blank behind.
+        {u"ford ,"_s, u"Ford"_s},
         // Tabs are not blanks.
         {u"\tford"_s, u"\tford"_s},
     };
@@ -161,7 +170,8 @@ TEST_F(TextFormatTest, InitCapsCapitalisesWordsAndLeavesTheResultInItsArgument) 
     EXPECT_TRUE(home.errorLogLines().isEmpty());
 }
 
-TEST_F(TextFormatTest, InitCapsLogsEmptyOrBlankText) {
+TEST_F(TextFormatTest, InitCapsLogsEmptyOrBlankText)
+{
     const QString inputs[] = {u""_s, u"   "_s};
     for (const QString& input : inputs) {
         SCOPED_TRACE('"' + str(input) + '"');

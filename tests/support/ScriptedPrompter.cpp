@@ -8,35 +8,42 @@ using namespace Qt::StringLiterals;
 
 namespace testing_support {
 
-ScriptedPrompter::ScriptedPrompter() {
+ScriptedPrompter::ScriptedPrompter()
+{
     ui::setPrompter(this);
 }
 
-ScriptedPrompter::~ScriptedPrompter() {
+ScriptedPrompter::~ScriptedPrompter()
+{
     ui::setPrompter(nullptr);
 }
 
-ScriptedPrompter& ScriptedPrompter::answer(ui::Answer a) {
+ScriptedPrompter& ScriptedPrompter::answer(ui::Answer a)
+{
     m_script.push_back({u"message"_s, a, std::nullopt, {}});
     return *this;
 }
 
-ScriptedPrompter& ScriptedPrompter::answerInput(std::optional<QString> text) {
+ScriptedPrompter& ScriptedPrompter::answerInput(std::optional<QString> text)
+{
     m_script.push_back({u"input"_s, ui::Answer::Ok, std::move(text), {}});
     return *this;
 }
 
-ScriptedPrompter& ScriptedPrompter::answerFile(const QString& path) {
+ScriptedPrompter& ScriptedPrompter::answerFile(const QString& path)
+{
     m_script.push_back({u"file"_s, ui::Answer::Ok, path, {}});
     return *this;
 }
 
-ScriptedPrompter& ScriptedPrompter::answerModal(std::function<int(QWidget&)> handler) {
+ScriptedPrompter& ScriptedPrompter::answerModal(std::function<int(QWidget&)> handler)
+{
     m_script.push_back({u"modal"_s, ui::Answer::Ok, std::nullopt, std::move(handler)});
     return *this;
 }
 
-QStringList ScriptedPrompter::texts() const {
+QStringList ScriptedPrompter::texts() const
+{
     QStringList out;
     for (const Shown& s : m_shown)
         out << s.text;
@@ -44,7 +51,8 @@ QStringList ScriptedPrompter::texts() const {
 }
 
 std::optional<ScriptedPrompter::Step> ScriptedPrompter::next(const QString& kind,
-                                                             const QString& text) {
+                                                             const QString& text)
+{
     if (m_script.empty()) {
         ADD_FAILURE() << "Unexpected " << kind.toStdString() << " prompt: " << text.toStdString();
         return std::nullopt;
@@ -60,26 +68,30 @@ std::optional<ScriptedPrompter::Step> ScriptedPrompter::next(const QString& kind
 }
 
 ui::Answer ScriptedPrompter::message(const QString& text, const QString& title, ui::Buttons,
-                                     ui::Answer defaultAnswer) {
+                                     ui::Answer defaultAnswer)
+{
     m_shown.push_back({u"message"_s, text, title});
     const auto step = next(u"message"_s, text);
     return step ? step->answer : defaultAnswer;
 }
 
 std::optional<QString> ScriptedPrompter::input(const QString& text, const QString& title,
-                                               const QString&) {
+                                               const QString&)
+{
     m_shown.push_back({u"input"_s, text, title});
     const auto step = next(u"input"_s, text);
     return step ? step->text : std::nullopt;
 }
 
-QString ScriptedPrompter::openFile(const QString& title, const QString&, const QString&) {
+QString ScriptedPrompter::openFile(const QString& title, const QString&, const QString&)
+{
     m_shown.push_back({u"file"_s, QString(), title});
     const auto step = next(u"file"_s, title);
     return step && step->text ? *step->text : QString();
 }
 
-int ScriptedPrompter::modal(QWidget& window) {
+int ScriptedPrompter::modal(QWidget& window)
+{
     m_shown.push_back({u"modal"_s, window.objectName(), window.windowTitle()});
     const auto step = next(u"modal"_s, window.windowTitle());
     return step && step->modal ? step->modal(window) : 0;

@@ -15,7 +15,8 @@ struct VinCase {
     const char* why;
 };
 
-void PrintTo(const VinCase& c, std::ostream* os) {
+void PrintTo(const VinCase& c, std::ostream* os)
+{
     *os << '"' << c.vin << "\" (" << c.why << ')';
 }
 
@@ -57,17 +58,20 @@ const VinCase kCases[] = {
 
 class VinInfoTest : public ::testing::TestWithParam<VinCase> {};
 
-TEST_P(VinInfoTest, CheckDigit) {
+TEST_P(VinInfoTest, CheckDigit)
+{
     const VinCase& c = GetParam();
     EXPECT_EQ(vin::VinCheckDigit(QString::fromLatin1(c.vin)).toStdString(), c.checkDigit);
 }
 
-TEST_P(VinInfoTest, Valid) {
+TEST_P(VinInfoTest, Valid)
+{
     const VinCase& c = GetParam();
     EXPECT_EQ(vin::VINValid(QString::fromLatin1(c.vin)), c.valid);
 }
 
-TEST_P(VinInfoTest, CaseOfLettersDoesNotChangeCheckDigit) {
+TEST_P(VinInfoTest, CaseOfLettersDoesNotChangeCheckDigit)
+{
     const QString vin = QString::fromLatin1(GetParam().vin);
     const QString expected = vin::VinCheckDigit(vin);
     EXPECT_EQ(vin::VinCheckDigit(vin.toLower()).toStdString(), expected.toStdString());
@@ -76,7 +80,8 @@ TEST_P(VinInfoTest, CaseOfLettersDoesNotChangeCheckDigit) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, VinInfoTest, ::testing::ValuesIn(kCases));
 
-TEST(VinInfo, CheckDigitDoesNotReadPosition9) {
+TEST(VinInfo, CheckDigitDoesNotReadPosition9)
+{
     for (const char* ninth : {"0", "5", "X", "x", "I", "-", " "}) {
         QString vin = QStringLiteral("1HGCM82633A004352");
         vin.replace(8, 1, QString::fromLatin1(ninth));
@@ -84,7 +89,8 @@ TEST(VinInfo, CheckDigitDoesNotReadPosition9) {
     }
 }
 
-TEST(VinInfo, MirrorComparesPositions1To4With16To13) {
+TEST(VinInfo, MirrorComparesPositions1To4With16To13)
+{
     // Differing first at pair 4 (position 4 against 13): the mirror test passes.
     EXPECT_TRUE(vin::VINValid(QStringLiteral("ABCD123455678DCBA")));
     // All four pairs equal: rejected whatever the check digit.
