@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QRectF>
+#include <QString>
+
+namespace printing {
+
+inline constexpr double twipsPerInch = 1440.0;
+inline constexpr double twipsPerPoint = 20.0;
+
+// A printer page addressed in twips from the top left corner of the printable
+// page. Drawing goes into the current print document (one sheet); endDoc()
+// sends it out, killDoc() abandons it. Page setup applies to the next sheet.
+class Page {
+public:
+    virtual ~Page() = default;
+
+    virtual void setFont(const QString& name, double points, bool bold, bool underline) = 0;
+    virtual void setFontSize(double points) = 0;
+    virtual double fontSize() const = 0;
+    virtual void setUnderline(bool underline) = 0;
+    // Measured in the font last set.
+    virtual double textWidth(const QString& text) = 0;
+    virtual double textHeight(const QString& text) = 0;
+
+    virtual void setCurrentX(double x) = 0;
+    virtual void setCurrentY(double y) = 0;
+    virtual double currentY() const = 0;
+    // Prints at the current position (its top left); the position moves to
+    // the start of the next line.
+    virtual void print(const QString& text) = 0;
+    virtual double pageHeight() const = 0;
+
+    virtual void setPenWidth(int width) = 0;
+    virtual void setSolidPen() = 0;
+    virtual void setTransparentFill() = 0;
+    virtual void drawRectOutline(const QRectF& twips) = 0;
+    // Draws a picture file scaled into the rectangle; false when it cannot be read.
+    virtual bool drawPicture(const QString& path, const QRectF& twips) = 0;
+
+    virtual void setOrientation(int orientation) = 0; // 1 portrait, other landscape
+    virtual void setPaperSource(int tray) = 0;
+    virtual void setPageSizeTwips(int width, int height) = 0;
+    virtual void setPaperSizeCode(int code) = 0;
+
+    virtual void endDoc() = 0;
+    virtual void killDoc() = 0;
+};
+
+} // namespace printing

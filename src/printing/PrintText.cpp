@@ -1,0 +1,332 @@
+#include "printing/PrintText.h"
+
+#include "core/AppContext.h"
+#include "printing/Page.h"
+#include "printing/TextFormat.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace printing {
+namespace {
+
+constexpr int maxLines = 31; // lines 0 to 30
+
+struct Line {
+    QString text;
+    double width = 0;
+};
+
+// Everything one call works out before it draws, in twips.
+struct Fitted {
+    std::vector<Line> lines;
+    double x = 0;
+    double xr = 0;
+    double y = 0;
+    double lineHeight = 0;
+    double gap = 0;
+};
+
+QString trimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == u' ')
+        ++first;
+    while (last > first && text[last - 1] == u' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
+// Inches to twips, free of the float noise that would make a line exactly as
+// wide as its box look wider.
+double toTwips(double inches)
+{
+    return std::round(inches * twipsPerInch * 1e4) / 1e4;
+}
+
+bool elementSwitchedOff(core::AppContext& context, qint16 element)
+{
+    const QVariant value = context.company.value(u"t"_s + QString::number(element));
+    return !value.isNull() && value.toInt() != 1;
+}
+
+void addLine(std::vector<Line>& lines, Page& page, const QString& text)
+{
+    if (int(lines.size()) == maxLines)
+        throw core::PlacardError(9, u"Subscript out of range"_s, u"PrintText"_s);
+    lines.push_back({text, page.textWidth(text)});
+}
+
+// Breaks text into lines no wider than boxWidth, after the last blank of a line
+// where there is one. A word wider than the box on its own is cut at the widest
+// piece that fits, so the walk always ends.
+std::vector<Line> wrapLines(Page& page, const QString& text, double boxWidth)
+{
+    std::vector<Line> lines;
+    QString current;
+    qsizetype blankAt = -1; // position in text of the current line's last blank
+    qsizetype lengthAfterBlank = 0;
+    const auto startLine = [&] {
+        current.clear();
+        blankAt = -1;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u' ') {
+            current += c;
+            blankAt = i;
+            lengthAfterBlank = current.size();
+        } else if (c >= u'!' && c <= u'~') {
+            current += c;
+        } else if (c == u'\r') {
+            addLine(lines, page, current);
+            startLine();
+            continue;
+        } else {
+            QCoreApplication::processEvents();
+            continue;
+        }
+        if (page.textWidth(current) <= boxWidth)
+            continue;
+        if (c == u' ') {
+            addLine(lines, page, trimBlanks(current));
+        } else if (blankAt >= 0) {
+            addLine(lines, page, current.left(lengthAfterBlank));
+            i = blankAt;
+        } else if (current.size() > 1) {
+            addLine(lines, page, current.chopped(1));
+            --i;
+        } else {
+            addLine(lines, page, current);
+        }
+        startLine();
+    }
+    if (!current.isEmpty())
+        addLine(lines, page, current);
+    return lines;
+}
+
+// One line shrunk a point at a time until it fits; empty when even that fails.
+std::vector<Line> shrinkToOneLine(Page& page, const QString& text, double fontsize, double boxWidth)
+{
+    double size = fontsize;
+    page.setFontSize(size);
+    while (boxWidth < page.textWidth(text) && size > 1) {
+        size -= 1;
+        page.setFontSize(size);
+    }
+    if (size < 1) {
+        core::LogError(u"Could not create small enough font in jPrintText: "_s + text + u" : "_s +
+                       QString::number(fontsize));
+        return {};
+    }
+    return {{text, page.textWidth(text)}};
+}
+
+QString shapedText(const printing::PrintInfoRecord& record, const QVariant& field, qint16 flags,
+                   QString text)
+{
+    if (flags & PriceFlag) {
+        bool numeric = false;
+        const double value = field.toDouble(&numeric);
+        text = numeric ? u"$"_s + jCur(value) : u"$0.00"_s;
+    } else if (flags & IncludesHeadingFlag) {
+        text = u"Includes:"_s;
+    }
+    if (record.caps == 1)
+        text = InitCaps(text);
+    else if (record.caps == 2)
+        text = text.toUpper();
+    return text;
+}
+
+double indentOf(qint16 flags)
+{
+    if (flags & PriceFlag)
+        return 0;
+    if (flags & IncludesHeadingFlag)
+        return 0.1;
+    if (flags & IncludesLineFlag)
+        return 0.2;
+    return 0;
+}
+
+bool smallerFont(qint16 flags)
+{
+    return !(flags & (PriceFlag | IncludesHeadingFlag)) && (flags & IncludesLineFlag);
+}
+
+// Prints a justified line word by word; returns false when it should be
+// printed left-aligned instead.
+bool printJustified(Page& page, const Line& line, double x, double top, double boxWidth)
+{
+    if (line.width <= boxWidth * 0.75)
+        return false;
+    QStringList words = line.text.split(u' ');
+    if (line.text.endsWith(u' '))
+        words.removeLast();
+    const qsizetype gaps = words.size() - 1;
+    if (gaps <= 1)
+        return false;
+    std::vector<double> widths;
+    double summed = 0;
+    for (const QString& word : words) {
+        widths.push_back(page.textWidth(word));
+        summed = std::round(summed + widths.back());
+    }
+    const qint64 spare = qint64(std::trunc(boxWidth - summed));
+    const qint64 share = spare / gaps;
+    qint64 remainder = spare - share * gaps;
+    const double rowTop = std::round(top);
+    for (qsizetype k = 0; k < words.size(); ++k) {
+        if (!words[k].isEmpty() && rowTop < page.pageHeight()) {
+            page.setCurrentX(x);
+            page.setCurrentY(rowTop);
+            page.print(words[k]);
+        }
+        if (k + 1 < words.size()) {
+            x += widths[size_t(k)] + double(share) + (remainder > 0 ? 1 : 0);
+            --remainder;
+        }
+    }
+    return true;
+}
+
+// Places the lines by alignment and advances the running offset; returns the
+// start of the last line placed.
+double placeLines(Page& page, const PrintInfoRecord& record, const Fitted& f, qint32& runningOffset)
+{
+    const double boxWidth = f.xr - f.x;
+    double lastStart = f.x;
+    for (size_t j = 0; j < f.lines.size(); ++j) {
+        const Line& line = f.lines[j];
+        if (f.xr < f.x || line.width > boxWidth) {
+            core::LogError(u"Error in PrintText: Either jXr < jX or jW(jSp) > (jXr - jX)"_s);
+            continue;
+        }
+        const double top = runningOffset + f.y - f.lineHeight;
+        double start = f.x;
+        bool placed = true;
+        switch (record.alignment) {
+        case 0:
+            break;
+        case 1:
+            start = f.xr - line.width;
+            break;
+        case 2:
+            start = f.x + (boxWidth - line.width) / 2;
+            break;
+        case 3:
+            placed = !printJustified(page, line, f.x, top, boxWidth);
+            break;
+        default:
+            placed = false;
+        }
+        if (placed && top < page.pageHeight()) {
+            page.setCurrentX(start);
+            page.setCurrentY(top);
+            page.print(line.text);
+        }
+        if (record.alignment >= 0 && record.alignment <= 3)
+            lastStart = start;
+        const bool last = j + 1 == f.lines.size();
+        runningOffset =
+            qint32(std::lround(runningOffset + f.lineHeight + (last ? f.gap : f.gap / 10)));
+    }
+    return lastStart;
+}
+
+void printMark(Page& page, const PrintInfoRecord& record, double x, double lastStart, double t0)
+{
+    page.setUnderline(false);
+    const bool fromLine = record.alignment == 1 || record.alignment == 2;
+    page.setCurrentX((fromLine ? lastStart : x) - 216);
+    page.setCurrentY(t0);
+    if (t0 < page.pageHeight())
+        page.print(u"*"_s);
+}
+
+void drawBorder(core::AppContext& context, Page& page, const PrintInfoRecord& record,
+                double columnOffset, double t0)
+{
+    page.setTransparentFill();
+    page.setPenWidth(record.borderwidth);
+    page.setSolidPen();
+    const double top = record.yt > 0 ? std::round((record.yt + context.yAdj) * twipsPerInch) : t0;
+    if (record.yb * twipsPerInch < page.pageHeight()) {
+        page.drawRectOutline(
+            QRectF(QPointF((record.xl + columnOffset + context.xAdj) * twipsPerInch, top),
+                   QPointF((record.xr + columnOffset + context.xAdj) * twipsPerInch,
+                           (record.yb + context.yAdj) * twipsPerInch)));
+    }
+}
+
+void printElement(core::AppContext& context, Page& page, qint16 element, const QVariant& field,
+                  double columnOffset, qint32& runningOffset, qint16 flags)
+{
+    if (elementSwitchedOff(context, element))
+        return;
+    const QString raw = field.isNull() ? QString() : trimBlanks(field.toString());
+    if (raw.isEmpty())
+        return;
+    const PrintInfoRecord& record = context.layout.at(size_t(element));
+    if (context.company.isNull(u"xadj"_s))
+        throw core::PlacardError(94, u"Invalid use of Null"_s, u"PrintText"_s);
+
+    page.setFont(record.font, record.fontsize, record.bold != 0, record.underline != 0);
+    Fitted f;
+    f.x = toTwips(record.xl + columnOffset + context.xAdj + indentOf(flags));
+    f.xr = toTwips(record.xr + columnOffset + context.xAdj);
+    f.y = toTwips(record.yb + context.yAdj);
+    if (smallerFont(flags))
+        page.setFontSize(record.fontsize - 1);
+    const QString text = shapedText(record, field, flags, raw);
+
+    const double boxWidth = f.xr - f.x;
+    if (record.type == 0) {
+        f.lines = shrinkToOneLine(page, text, record.fontsize, boxWidth);
+        if (f.lines.empty())
+            return;
+    } else if (record.type == 1) {
+        const double width = page.textWidth(text);
+        f.lines =
+            width <= boxWidth ? std::vector<Line>{{text, width}} : wrapLines(page, text, boxWidth);
+    }
+    f.lineHeight = page.textHeight(u"TempText"_s);
+    f.gap = std::round(f.lineHeight / 2);
+
+    const double t0 = std::round(runningOffset + f.y - f.lineHeight);
+    if (flags & (IncludesHeadingFlag | IncludesLineFlag)) {
+        f.y -= f.lineHeight / 2;
+        f.gap = std::round(f.lineHeight * 0.025);
+    }
+    if (int(f.lines.size()) == maxLines) {
+        core::LogError(u"To many lines in PrintText: "_s + QString::number(maxLines - 1) +
+                       u" Max: 30"_s);
+        return;
+    }
+    const double lastStart = placeLines(page, record, f, runningOffset);
+    if (flags & MarkFlag)
+        printMark(page, record, f.x, lastStart, t0);
+    if (record.border != 0)
+        drawBorder(context, page, record, columnOffset, t0);
+}
+
+} // namespace
+
+void PrintText(core::AppContext& context, Page& page, qint16 element, const QVariant& field,
+               double columnOffset, qint32& runningOffset, qint16 flags)
+{
+    try {
+        printElement(context, page, element, field, columnOffset, runningOffset, flags);
+    } catch (...) {
+        core::LogError(u"PrintText"_s);
+    }
+}
+
+} // namespace printing

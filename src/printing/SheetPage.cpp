@@ -1,0 +1,186 @@
+#include "printing/SheetPage.h"
+
+#include "core/ErrorLog.h"
+
+#include <QFileInfo>
+#include <QPainter>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace printing {
+namespace {
+// Measurements are kept per font and text; a bound keeps long runs flat.
+constexpr qsizetype maxCachedWidths = 200000;
+} // namespace
+
+QPageSize pageSizeForCode(int code)
+{
+    struct Known {
+        int code;
+        QPageSize::PageSizeId id;
+    };
+    static const Known known[] = {
+        {1, QPageSize::Letter}, {2, QPageSize::Letter},   {3, QPageSize::Tabloid},
+        {4, QPageSize::Ledger}, {5, QPageSize::Legal},    {7, QPageSize::Executive},
+        {8, QPageSize::A3},     {9, QPageSize::A4},       {10, QPageSize::A4},
+        {11, QPageSize::A5},    {12, QPageSize::B4},      {13, QPageSize::B5},
+        {14, QPageSize::Folio}, {20, QPageSize::Comm10E}, {27, QPageSize::DLE},
+        {28, QPageSize::C5E},   {34, QPageSize::B5},      {37, QPageSize::EnvelopeMonarch},
+    };
+    for (const Known& k : known) {
+        if (k.code == code)
+            return QPageSize(k.id);
+    }
+    return {};
+}
+
+SheetPage::SheetPage()
+    : m_layout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF())
+{
+    applyFont();
+}
+
+void SheetPage::setFont(const QString& name, double points, bool bold, bool underline)
+{
+    m_fontName = name;
+    m_points = points;
+    m_bold = bold;
+    m_underline = underline;
+    applyFont();
+}
+
+void SheetPage::setFontSize(double points)
+{
+    m_points = points;
+    applyFont();
+}
+
+void SheetPage::setUnderline(bool underline)
+{
+    m_underline = underline;
+    m_font.setUnderline(underline);
+}
+
+void SheetPage::applyFont()
+{
+    m_font = QFont(m_fontName.isEmpty() ? u"Arial"_s : m_fontName);
+    m_font.setPixelSize(std::max(1, int(std::lround(m_points * twipsPerPoint))));
+    m_font.setBold(m_bold);
+    m_font.setUnderline(m_underline);
+    m_font.setHintingPreference(QFont::PreferNoHinting);
+    m_metrics.reset();
+}
+
+const QFontMetricsF& SheetPage::metrics()
+{
+    if (!m_metrics)
+        m_metrics.emplace(m_font);
+    return *m_metrics;
+}
+
+double SheetPage::textWidth(const QString& text)
+{
+    const QString key = m_font.key() + u'\x1f' + text;
+    const auto it = m_widths.constFind(key);
+    if (it != m_widths.cend())
+        return *it;
+    if (m_widths.size() >= maxCachedWidths)
+        m_widths.clear();
+    const double width = metrics().horizontalAdvance(text);
+    m_widths.insert(key, width);
+    return width;
+}
+
+double SheetPage::textHeight(const QString&)
+{
+    return metrics().lineSpacing();
+}
+
+void SheetPage::print(const QString& text)
+{
+    m_ops.push_back(TextOp{m_font, QPointF(m_x, m_y + metrics().ascent()), text});
+    m_y += metrics().lineSpacing();
+    m_x = 0;
+}
+
+double SheetPage::printableHeight() const
+{
+    return m_layout.fullRect(QPageLayout::Inch).height() * twipsPerInch;
+}
+
+double SheetPage::pageHeight() const
+{
+    return printableHeight();
+}
+
+void SheetPage::drawRectOutline(const QRectF& twips)
+{
+    m_ops.push_back(RectOp{twips.normalized(), m_penWidth});
+}
+
+bool SheetPage::drawPicture(const QString& path, const QRectF& twips)
+{
+    auto it = m_pictures.find(path);
+    if (it == m_pictures.end()) {
+        QImage image(path);
+        if (image.isNull())
+            return false;
+        // One image object per file, so a PDF embeds it once however often it is drawn.
+        it = m_pictures.insert(path, image);
+    }
+    m_ops.push_back(PictureOp{*it, twips});
+    return true;
+}
+
+void SheetPage::setOrientation(int orientation)
+{
+    m_layout.setOrientation(orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
+}
+
+void SheetPage::setPageSizeTwips(int width, int height)
+{
+    m_layout.setPageSize(QPageSize(QSizeF(width / twipsPerInch, height / twipsPerInch),
+                                   QPageSize::Inch, QString(), QPageSize::FuzzyMatch));
+}
+
+void SheetPage::setPaperSizeCode(int code)
+{
+    const QPageSize size = pageSizeForCode(code);
+    if (!size.isValid()) {
+        core::LogError(u"Unknown paper size code: "_s + QString::number(code) +
+                       u", using the printer's default size"_s);
+        return;
+    }
+    m_layout.setPageSize(size);
+}
+
+void SheetPage::endDoc()
+{
+    if (m_ops.empty())
+        return;
+    std::vector<Op> sheet;
+    sheet.swap(m_ops);
+    sendSheet(sheet);
+}
+
+void SheetPage::paintSheet(QPainter& painter, const std::vector<Op>& ops)
+{
+    painter.setBrush(Qt::NoBrush);
+    for (const Op& op : ops) {
+        if (const auto* text = std::get_if<TextOp>(&op)) {
+            painter.setPen(Qt::black);
+            painter.setFont(text->font);
+            painter.drawText(text->baseline, text->text);
+        } else if (const auto* rect = std::get_if<RectOp>(&op)) {
+            painter.setPen(QPen(Qt::black, std::max(1.0, penWidthTwips(rect->penWidth)),
+                                Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+            painter.drawRect(rect->rect);
+        } else if (const auto* picture = std::get_if<PictureOp>(&op)) {
+            painter.drawImage(picture->rect, picture->image);
+        }
+    }
+}
+
+} // namespace printing

@@ -1,0 +1,71 @@
+#include "printing/VehicleList.h"
+
+#include "core/AppContext.h"
+#include "core/ResultSet.h"
+#include "printing/TextFormat.h"
+
+using namespace Qt::StringLiterals;
+
+namespace printing {
+
+namespace {
+
+// Blanks on the right up to width; a longer text stays as it is.
+QString padded(const QString& text, qsizetype width)
+{
+    return text.leftJustified(width, u' ', false);
+}
+
+QString amountField(const core::ResultSet& vehicles, const QString& column)
+{
+    return u"$"_s + padded(jCur(vehicles.value(column).toDouble()), 10);
+}
+
+} // namespace
+
+void openVehicleSearch(core::AppContext& context, SearchMode mode, const QString& text)
+{
+    core::CloseResultSet(context.vehicles);
+    const QVariant company = context.CompID;
+    switch (mode) {
+    case SearchMode::StockNumber:
+        context.vehicles.open(u"SELECT * FROM data WHERE CompID = ? AND StockNum = ?"_s,
+                              {company, text}, u"Data"_s);
+        break;
+    case SearchMode::Vin:
+        context.vehicles.open(u"SELECT * FROM data WHERE CompID = ? AND Vin = ?"_s, {company, text},
+                              u"Data"_s);
+        break;
+    case SearchMode::NotPrinted:
+        context.vehicles.open(u"SELECT * FROM data WHERE CompID = ? AND (status = 0 OR status IS "
+                              "NULL) ORDER BY pkey"_s,
+                              {company}, u"Data"_s);
+        break;
+    }
+}
+
+QString vehicleListLine(const core::ResultSet& vehicles)
+{
+    const QString vin = vehicles.value(u"vin"_s).toString();
+    const QVariant items = vehicles.value(u"items"_s);
+    return (vehicles.value(u"cartruck"_s).toInt() == 0 ? u"C "_s : u"T "_s) +
+           padded(vehicles.value(u"stocknum"_s).toString().left(10), 11) +
+           padded(vehicles.value(u"model"_s).toString().left(12), 13) + padded(vin.right(8), 9) +
+           amountField(vehicles, u"msrp"_s) + amountField(vehicles, u"total"_s) +
+           padded(items.isNull() ? QString() : QString::number(items.toLongLong()), 4);
+}
+
+bool preselected(qint32 cartruck, CarTruckChoice choice)
+{
+    switch (choice) {
+    case CarTruckChoice::Both:
+        return true;
+    case CarTruckChoice::Truck:
+        return cartruck != 0;
+    case CarTruckChoice::Car:
+        break;
+    }
+    return cartruck == 0;
+}
+
+} // namespace printing

@@ -1,0 +1,495 @@
+#include "printing/Form5.h"
+
+#include "core/ErrorLog.h"
+#include "core/Settings.h"
+#include "support/RecordingPage.h"
+#include "support/ScriptedPrompter.h"
+#include "support/StickerFixture.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using testing_support::RecordingPrinterSystem;
+using testing_support::ScriptedPrompter;
+using testing_support::StickerFixture;
+using ui::Answer;
+
+namespace {
+
+std::string str(const QString& text)
+{
+    return text.toStdString();
+}
+
+// Option1 indexes.
+constexpr int stockNumber = 0;
+constexpr int vin = 1;
+constexpr int notPrinted = 2;
+// Option2 indexes.
+constexpr int left = 0;
+constexpr int right = 1;
+constexpr int truck = 2;
+constexpr int car = 3;
+constexpr int center = 4;
+constexpr int both = 5;
+
+const QString vin17 = u"1FTFW1ET5DFC10312"_s;
+
+// Lets a test act in the middle of a run: when a message with the trigger text
+// comes up, the hook runs first, then the script answers it.
+class HookedPrompter final : public ui::Prompter {
+public:
+    HookedPrompter(ScriptedPrompter& script, QString trigger, std::function<void()> hook)
+        : m_script(script)
+        , m_trigger(std::move(trigger))
+        , m_hook(std::move(hook))
+    {
+        ui::setPrompter(this);
+    }
+    ~HookedPrompter() override { ui::setPrompter(&m_script); }
+
+    Answer message(const QString& text, const QString& title, ui::Buttons buttons,
+                   Answer defaultAnswer) override
+    {
+        if (text == m_trigger && m_hook)
+            std::exchange(m_hook, nullptr)();
+        return m_script.message(text, title, buttons, defaultAnswer);
+    }
+    std::optional<QString> input(const QString& text, const QString& title,
+                                 const QString& defaultText) override
+    {
+        return m_script.input(text, title, defaultText);
+    }
+    QString openFile(const QString& title, const QString& directory, const QString& filter) override
+    {
+        return m_script.openFile(title, directory, filter);
+    }
+    int modal(QWidget& window) override { return m_script.modal(window); }
+
+private:
+    ScriptedPrompter& m_script;
+    QString m_trigger;
+    std::function<void()> m_hook;
+};
+
+// A company with its layout, the test printer as the workstation's printer,
+// and the window on top.
+class Form5Test : public ::testing::Test {
+protected:
+    explicit Form5Test(int labelId = 1)
+        : fixture(labelId)
+        , form(fixture.context, printers)
+    {
+        core::RegSaveValue(u"Printer"_s, u"Test Printer"_s);
+        QObject::connect(&form, &QDialog::finished, [this] { closed = true; });
+        form.show();
+        QApplication::setActiveWindow(&form);
+    }
+
+    void choose(int option1)
+    {
+        form.Option1[size_t(option1)]->setChecked(true);
+        form.Option1_MouseUp(option1);
+    }
+
+    void chooseCarTruck(int option2)
+    {
+        form.Option2[size_t(option2)]->setChecked(true);
+        form.Option2_MouseUp(option2);
+    }
+
+    void search(int option1, const QString& text)
+    {
+        choose(option1);
+        form.Text1->setText(text);
+        form.Command1_Click();
+    }
+
+    std::vector<bool> selection() const
+    {
+        std::vector<bool> out;
+        for (int i = 0; i < form.entryCount(); ++i)
+            out.push_back(form.isSelected(i));
+        return out;
+    }
+
+    QStringList listedStockNumbers() const
+    {
+        QStringList out;
+        for (int i = 0; i < form.List1->count(); ++i)
+            out << form.List1->item(i)->text().mid(2, 11).trimmed();
+        return out;
+    }
+
+    QVariant status(int key)
+    {
+        QSqlQuery& q = context.db.query(u"SELECT status FROM Data WHERE pkey = ?"_s, {key});
+        const QVariant value = q.next() ? q.value(0) : QVariant(u"missing"_s);
+        q.finish();
+        return value;
+    }
+
+    StickerFixture fixture;
+    core::AppContext& context = fixture.context;
+    RecordingPrinterSystem printers;
+    ScriptedPrompter prompts;
+    printing::Form5 form;
+    bool closed = false;
+};
+
+TEST_F(Form5Test, OpensReadyToListTheUnprintedVehicles)
+{
+    EXPECT_EQ(str(form.windowTitle()), "Print Placards");
+    EXPECT_EQ(str(form.Command1->text()), "&Search");
+    EXPECT_EQ(str(form.Command2->text()), "&Cancel");
+    EXPECT_EQ(str(form.Frame2->title()), "Search By");
+    EXPECT_EQ(str(form.Frame3->title()), "Print  Car / Truck / Both");
+    EXPECT_EQ(str(form.Frame1->title()), "Start Printing on Column");
+    EXPECT_EQ(str(form.Label3->text()), "  StockNum  Model      Last 8  MSRP      Total    Items");
+    const char* option1[] = {"Stock Number", "VIN", "Not Printed"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(str(form.Option1[size_t(i)]->text()), option1[i]);
+    const char* option2[] = {"Left", "Right", "Truck", "Car", "Center", "Both"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(str(form.Option2[size_t(i)]->text()), option2[i]);
+
+    EXPECT_TRUE(form.Option1[notPrinted]->isChecked());
+    EXPECT_TRUE(form.Option2[both]->isChecked());
+    EXPECT_TRUE(form.Option2[left]->isChecked());
+    EXPECT_FALSE(form.Text1->isEnabled());
+    EXPECT_EQ(form.List1->count(), 0);
+    EXPECT_TRUE(form.Label2->text().isEmpty());
+    EXPECT_TRUE(form.List1->selectionMode() == QAbstractItemView::ExtendedSelection ||
+                form.List1->selectionMode() == QAbstractItemView::MultiSelection);
+}
+
+TEST_F(Form5Test, CarTruckAndColumnAreSeparateChoices)
+{
+    form.Option2[car]->click();
+    form.Option2[right]->click();
+    EXPECT_TRUE(form.Option2[car]->isChecked());
+    EXPECT_TRUE(form.Option2[right]->isChecked());
+    EXPECT_FALSE(form.Option2[both]->isChecked());
+    EXPECT_FALSE(form.Option2[left]->isChecked());
+    form.Option2[truck]->click();
+    EXPECT_FALSE(form.Option2[car]->isChecked());
+    EXPECT_TRUE(form.Option2[right]->isChecked());
+}
+
+struct ValidationCase {
+    const char* name;
+    int mode;
+    QString text;
+    QString refusal; // empty: the search runs
+};
+
+class Form5Validation : public Form5Test, public ::testing::WithParamInterface<ValidationCase> {};
+
+TEST_P(Form5Validation, SearchTextIsCheckedBeforeAnyQuery)
+{
+    const ValidationCase& c = GetParam();
+    fixture.addVehicle(u"A100"_s, u"Camry"_s, 0, 20000, {}, 1, vin17);
+    if (!c.refusal.isEmpty())
+        prompts.answer(Answer::Ok);
+    search(c.mode, c.text);
+
+    if (c.refusal.isEmpty()) {
+        EXPECT_EQ(listedStockNumbers(), QStringList{u"A100"_s});
+        EXPECT_EQ(str(form.Command1->text()), "&Print");
+        return;
+    }
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(str(prompts.shown()[0].text), str(c.refusal));
+    EXPECT_EQ(str(prompts.shown()[0].title), str(ui::programTitle));
+    EXPECT_FALSE(context.vehicles.isOpen());
+    EXPECT_EQ(str(form.Command1->text()), "&Search");
+    EXPECT_EQ(form.focusWidget(), form.Text1);
+}
+
+const QString stockRefusal = u"You Must Enter at least 4 Characters for a Stock Number"_s;
+const QString vinRefusal = u"You Must Enter 17 Characters for a Vin Number"_s;
+
+const ValidationCase validationCases[] = {
+    {"ThreeCharacterStockNumber", stockNumber, u"A10"_s, stockRefusal},
+    {"FourCharacterStockNumber", stockNumber, u"A100"_s, {}},
+    {"SixteenCharacterVin", vin, vin17.left(16), vinRefusal},
+    {"EighteenCharacterVin", vin, vin17 + u'0', vinRefusal},
+    {"SeventeenCharacterVin", vin, vin17, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, Form5Validation, ::testing::ValuesIn(validationCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Form5Test, NotPrintedListsThisCompanysUnprintedVehicles)
+{
+    fixture.addVehicle(u"N1"_s, u"Camry"_s, 0, 20000, {}, 0);
+    fixture.addVehicle(u"P1"_s, u"Camry"_s, 0, 20000, {}, 1);
+    fixture.addVehicle(u"I1"_s, u"Camry"_s, 0, 20000, {}, -1);
+    fixture.addVehicle(u"N2"_s, u"F150"_s, 1, 30000, {}, QVariant());
+    context.CompID = 2;
+    fixture.addVehicle(u"X1"_s, u"Camry"_s, 0, 20000, {}, 0);
+    context.CompID = 1;
+
+    form.Command1_Click();
+    EXPECT_EQ(listedStockNumbers(), (QStringList{u"N1"_s, u"N2"_s}));
+    EXPECT_EQ(form.List1->item(0)->data(Qt::UserRole), QVariant(qint32(0)));
+    EXPECT_EQ(form.List1->item(1)->data(Qt::UserRole), QVariant(qint32(1)));
+    EXPECT_TRUE(form.List1->item(1)->text().startsWith(u"T N2 "_s));
+    EXPECT_EQ(str(form.Command1->text()), "&Print");
+}
+
+TEST_F(Form5Test, NoMatchNamesTheTextAndLeavesForCancel)
+{
+    fixture.addVehicle(u"A100"_s, u"Camry"_s, 0, 20000);
+    prompts.answer(Answer::Ok);
+    search(stockNumber, u"ZZ99"_s);
+
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(str(prompts.shown()[0].text), "Could not Find Vehicle Record ZZ99");
+    EXPECT_EQ(str(prompts.shown()[0].title), str(ui::programTitle));
+    EXPECT_FALSE(context.vehicles.isOpen());
+    EXPECT_EQ(form.List1->count(), 0);
+    EXPECT_EQ(str(form.Command1->text()), "&Search");
+    EXPECT_EQ(form.focusWidget(), form.Command2);
+}
+
+TEST_F(Form5Test, CarTruckChoiceReselectsWithoutANewQuery)
+{
+    fixture.addVehicle(u"C1"_s, u"Camry"_s, 0, 20000);
+    fixture.addVehicle(u"T1"_s, u"F150"_s, 1, 30000);
+    fixture.addVehicle(u"C2"_s, u"Corolla"_s, 0, 18000);
+    fixture.addVehicle(u"T2"_s, u"Tundra"_s, 2, 40000);
+    form.Command1_Click();
+    EXPECT_EQ(selection(), (std::vector<bool>{true, true, true, true}));
+    fixture.addVehicle(u"C3"_s, u"Yaris"_s, 0, 15000);
+
+    struct Step {
+        int option2;
+        std::vector<bool> selected;
+    };
+    const Step steps[] = {
+        {car, {true, false, true, false}},
+        {truck, {false, true, false, true}},
+        {both, {true, true, true, true}},
+        {car, {true, false, true, false}},
+    };
+    for (const Step& step : steps) {
+        chooseCarTruck(step.option2);
+        EXPECT_EQ(selection(), step.selected) << "after Option2 " << step.option2;
+    }
+    EXPECT_EQ(form.List1->count(), 4);
+
+    // The column buttons leave the user's own selection alone.
+    form.List1->item(1)->setSelected(true);
+    chooseCarTruck(right);
+    chooseCarTruck(left);
+    EXPECT_EQ(selection(), (std::vector<bool>{true, true, true, false}));
+}
+
+TEST_F(Form5Test, ChangingSearchModeReturnsToSearchMode)
+{
+    fixture.addVehicle(u"N1"_s, u"Camry"_s, 0, 20000);
+    form.Command1_Click();
+    ASSERT_EQ(form.List1->count(), 1);
+
+    // Leaving a mode button only enables or disables the search box.
+    form.Option1[stockNumber]->setChecked(true);
+    form.Option1_LostFocus(stockNumber);
+    EXPECT_TRUE(form.Text1->isEnabled());
+    EXPECT_EQ(form.List1->count(), 1);
+    EXPECT_EQ(str(form.Command1->text()), "&Print");
+
+    form.Option1_KeyUp(stockNumber);
+    EXPECT_EQ(form.List1->count(), 0);
+    EXPECT_EQ(str(form.Command1->text()), "&Search");
+
+    form.Option1[notPrinted]->setChecked(true);
+    form.Option1_MouseUp(notPrinted);
+    EXPECT_FALSE(form.Text1->isEnabled());
+}
+
+struct LostFocusCase {
+    const char* name;
+    int mode;
+    QString text;
+    QString refusal;
+    QStringList listed;
+};
+
+class Form5LostFocus : public Form5Test, public ::testing::WithParamInterface<LostFocusCase> {};
+
+TEST_P(Form5LostFocus, SearchesOnlyFromFourCharacters)
+{
+    const LostFocusCase& c = GetParam();
+    fixture.addVehicle(u"A100"_s, u"Camry"_s, 0, 20000, {}, 0, vin17);
+    fixture.addVehicle(u"B200"_s, u"F150"_s, 1, 30000, {}, 0);
+    if (!c.refusal.isEmpty())
+        prompts.answer(Answer::Ok);
+    // A list already shown in print mode does not stop the search.
+    form.Command1_Click();
+    form.Option1[size_t(c.mode)]->setChecked(true);
+    form.CheckOptions();
+    form.Text1->setText(c.text);
+    form.Text1_LostFocus();
+
+    EXPECT_EQ(prompts.texts(), c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
+    EXPECT_EQ(listedStockNumbers(), c.listed);
+    EXPECT_EQ(str(form.Command1->text()), "&Print");
+}
+
+const LostFocusCase lostFocusCases[] = {
+    {"ThreeCharacters", stockNumber, u"A10"_s, {}, {u"A100"_s, u"B200"_s}},
+    {"EmptyText", vin, {}, {}, {u"A100"_s, u"B200"_s}},
+    {"StockNumber", stockNumber, u"B200"_s, {}, {u"B200"_s}},
+    {"FourCharacterVin", vin, u"1FTF"_s, vinRefusal, {u"A100"_s, u"B200"_s}},
+    {"SixteenCharacterVin", vin, vin17.left(16), vinRefusal, {u"A100"_s, u"B200"_s}},
+    {"Vin", vin, vin17, {}, {u"A100"_s}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, Form5LostFocus, ::testing::ValuesIn(lostFocusCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct CancelCase {
+    const char* name;
+    bool listed;     // a search filled the list
+    QString caption; // Command1's caption when Cancel is pressed
+    bool running;    // Command1 disabled by a run
+    QString question;
+    Answer answer;
+    bool closes;
+    quint8 stopFlag;
+};
+
+class Form5Cancel : public Form5Test, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(Form5Cancel, AsksAsTheModeRequires)
+{
+    const CancelCase& c = GetParam();
+    fixture.addVehicle(u"N1"_s, u"Camry"_s, 0, 20000);
+    if (c.listed)
+        form.Command1_Click();
+    form.Command1->setText(c.caption);
+    form.Command1->setEnabled(!c.running);
+    if (!c.question.isEmpty())
+        prompts.answer(c.answer);
+
+    form.Command2_Click();
+
+    ASSERT_EQ(prompts.shown().size(), c.question.isEmpty() ? 0u : 1u);
+    if (!c.question.isEmpty()) {
+        EXPECT_EQ(str(prompts.shown()[0].text), str(c.question));
+        EXPECT_EQ(str(prompts.shown()[0].title), "Exit Print Options");
+    }
+    EXPECT_EQ(closed, c.closes);
+    EXPECT_EQ(form.isVisible(), !c.closes);
+    EXPECT_EQ(context.StopFlag, c.stopFlag);
+}
+
+const QString exitQuestion = u"Are you sure you want to exit?"_s;
+const QString stopQuestion = u"Are you sure you want to Cancel Printing?"_s;
+
+const CancelCase cancelCases[] = {
+    {"EmptyListClosesWithoutAsking", false, u"&Search"_s, false, {}, Answer::Yes, true, 0},
+    {"ListedSearchModeYes", true, u"&Search"_s, false, exitQuestion, Answer::Yes, true, 0},
+    {"ListedSearchModeNo", true, u"&Search"_s, false, exitQuestion, Answer::No, false, 0},
+    {"PrintModeYes", true, u"&Print"_s, false, stopQuestion, Answer::Yes, true, 0},
+    {"PrintModeNo", true, u"&Print"_s, false, stopQuestion, Answer::No, false, 0},
+    {"DuringARunYesStops", true, u"&Print"_s, true, stopQuestion, Answer::Yes, false, 255},
+    {"DuringARunNoGoesOn", true, u"&Print"_s, true, stopQuestion, Answer::No, false, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, Form5Cancel, ::testing::ValuesIn(cancelCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ErrorCase {
+    const char* name;
+    int mode;
+    std::function<void(printing::Form5&)> handler;
+    QString logged;
+};
+
+class Form5Errors : public Form5Test, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(Form5Errors, AreLoggedWithoutAMessage)
+{
+    const ErrorCase& c = GetParam();
+    choose(c.mode);
+    form.Text1->setText(u"A100"_s);
+    context.db.execute(u"DROP TABLE Data"_s);
+
+    c.handler(form);
+
+    EXPECT_TRUE(prompts.shown().empty());
+    EXPECT_TRUE(form.Command1->isEnabled());
+    EXPECT_EQ(str(form.Command1->text()), "&Search");
+    const QStringList log = fixture.home.errorLogLines();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith(u"Msg: "_s + c.logged + u"  Error: "_s)) << str(log[0]);
+    // Written while the error was being handled, so it carries the error.
+    EXPECT_FALSE(log[0].startsWith(u"Msg: "_s + c.logged + u"  Error: 0 "_s)) << str(log[0]);
+}
+
+const ErrorCase errorCases[] = {
+    {"Command1", notPrinted, [](printing::Form5& f) { f.Command1_Click(); }, u"Form5 Command1"_s},
+    {"Text1LostFocus", stockNumber, [](printing::Form5& f) { f.Text1_LostFocus(); },
+     u"Error in Text1_LostFocus, PlacardPrint"_s},
+};
+
+INSTANTIATE_TEST_SUITE_P(Handlers, Form5Errors, ::testing::ValuesIn(errorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Form5Test, ControlsReachTheirHandlers)
+{
+    fixture.addVehicle(u"C1"_s, u"Camry"_s, 0, 20000);
+    fixture.addVehicle(u"T1"_s, u"F150"_s, 1, 30000);
+    form.Command1->click();
+    ASSERT_EQ(form.List1->count(), 2);
+
+    form.Option2[truck]->click();
+    EXPECT_EQ(selection(), (std::vector<bool>{false, true}));
+
+    // A window taking the focus is not the box being left; moving on is.
+    form.Option1[stockNumber]->click();
+    EXPECT_EQ(str(form.Command1->text()), "&Search");
+    form.Text1->setText(u"C1C1"_s);
+    QFocusEvent toDialog(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(form.Text1, &toDialog);
+    QApplication::processEvents();
+    EXPECT_EQ(form.List1->count(), 0);
+    form.Text1->setText(u"T1"_s + u"xx"_s);
+    prompts.answer(Answer::Ok);
+    QFocusEvent tabbedAway(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(form.Text1, &tabbedAway);
+    QApplication::processEvents();
+    EXPECT_EQ(prompts.texts(), QStringList{u"Could not Find Vehicle Record T1xx"_s});
+
+    // Arrow keys move the mode; the key's release returns to search mode.
+    form.Option1[notPrinted]->setChecked(true);
+    form.Command1->click();
+    ASSERT_EQ(form.List1->count(), 2);
+    QKeyEvent released(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(form.Option1[notPrinted], &released);
+    QApplication::processEvents();
+    EXPECT_EQ(form.List1->count(), 0);
+
+    // Closing the window asks as Cancel does.
+    form.Command1->click();
+    prompts.answer(Answer::No);
+    form.close();
+    EXPECT_EQ(prompts.texts().last(), str(stopQuestion).c_str());
+    EXPECT_TRUE(form.isVisible());
+    prompts.answer(Answer::Yes);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&form, &escape);
+    EXPECT_TRUE(closed);
+}
+
+} // namespace

@@ -1,0 +1,255 @@
+#include "core/Settings.h"
+#include "printing/BatchView.h"
+#include "printing/PrintPlacard.h"
+#include "printing/QtPrinterSystem.h"
+#include "support/ScriptedPrompter.h"
+#include "support/StickerFixture.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using testing_support::ScriptedPrompter;
+using testing_support::StickerFixture;
+
+namespace {
+
+QString runTool(const QString& tool, const QStringList& args)
+{
+    QProcess p;
+    p.start(tool, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pageCount(const QString& pdf)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(u"Pages:\\s+(\\d+)"_s).match(runTool(u"pdfinfo"_s, {pdf}));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+struct Word {
+    QString text;
+    double xMin, yMin, xMax, yMax; // points
+    int page;
+};
+
+std::vector<Word> wordsOf(const QString& pdf)
+{
+    const QString html = runTool(u"pdftotext"_s, {u"-bbox"_s, pdf, u"-"_s});
+    std::vector<Word> words;
+    int page = -1;
+    static const QRegularExpression wordRe(
+        u"<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"_s);
+    for (const QString& line : html.split(u'\n')) {
+        if (line.contains(u"<page "_s))
+            ++page;
+        const auto m = wordRe.match(line);
+        if (m.hasMatch())
+            words.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(),
+                             m.captured(3).toDouble(), m.captured(4).toDouble(), page});
+    }
+    return words;
+}
+
+const Word* findWord(const std::vector<Word>& words, const QString& text, int page = 0, int nth = 0)
+{
+    for (const Word& w : words) {
+        if (w.text == text && w.page == page && nth-- == 0)
+            return &w;
+    }
+    return nullptr;
+}
+
+class ListAll final : public printing::BatchView {
+public:
+    explicit ListAll(core::AppContext& c)
+        : context(c)
+    {
+    }
+    int entryCount() const override { return entries; }
+    bool isSelected(int) const override { return true; }
+    bool truckChosen() const override { return false; }
+    bool notPrintedChosen() const override { return true; }
+    void setStatusText(const QString& text) override
+    {
+        if (text == stopAt)
+            context.StopFlag = 255;
+    }
+    void clearSearchText() override {}
+    void Updatelist5() override { entries = context.vehicles.recordCount(); }
+
+    core::AppContext& context;
+    int entries = 0;
+    QString stopAt;
+};
+
+class PdfPrinterTest : public ::testing::Test {
+protected:
+    PdfPrinterTest()
+        : view(fx.context)
+    {
+        folder = fx.home.file(u"out/stickers"_s);
+        core::RegSaveValue(u"PdfFolder"_s, folder);
+    }
+
+    qint16 printAll(qint16 column = 1)
+    {
+        fx.context.vehicles.open(
+            u"SELECT * FROM data WHERE CompID = ? AND (status = 0 OR status IS NULL) ORDER BY pkey"_s,
+            {fx.context.CompID}, u"Data"_s);
+        view.Updatelist5();
+        prompts.answer(ui::Answer::Yes);
+        qint16 sheetColumn = column;
+        return printing::PrintPlacard(fx.context, view, printers, u"PDF"_s, sheetColumn);
+    }
+
+    QStringList files() const
+    {
+        return QDir(folder).entryList({u"*.pdf"_s}, QDir::Files, QDir::Name);
+    }
+
+    StickerFixture fx;
+    ListAll view;
+    printing::QtPrinterSystem printers;
+    ScriptedPrompter prompts;
+    QString folder;
+};
+
+TEST_F(PdfPrinterTest, EachRunIsOneFileWithAPagePerSheet)
+{
+    EXPECT_TRUE(printers.printerNames().contains(u"PDF"_s));
+    for (int i = 0; i < 3; ++i)
+        fx.addVehicle(u"S%1"_s.arg(i), u"Sedan"_s, 0, 20000 + i);
+    ASSERT_EQ(printAll(), 3);
+    fx.addVehicle(u"T1"_s, u"Pickup"_s, 1, 30000);
+    ASSERT_EQ(printAll(), 1);
+    const QStringList names = files();
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_EQ(printers.writtenFiles(),
+              (QStringList{folder + u'/' + names[0], folder + u'/' + names[1]}));
+    EXPECT_EQ(pageCount(printers.writtenFiles()[0]), 2);
+    EXPECT_EQ(pageCount(printers.writtenFiles()[1]), 1);
+    EXPECT_TRUE(findWord(wordsOf(printers.writtenFiles()[1]), u"T1"_s));
+}
+
+TEST_F(PdfPrinterTest, AbandonedSheetNeverAppears)
+{
+    for (int i = 0; i < 4; ++i)
+        fx.addVehicle(u"S%1"_s.arg(i), u"Sedan"_s, 0, 20000);
+    view.stopAt = u"P r i n t i n g 3"_s;
+    EXPECT_EQ(printAll(), 0);
+    ASSERT_EQ(files().size(), 1);
+    const QString pdf = folder + u'/' + files()[0];
+    EXPECT_EQ(pageCount(pdf), 1);
+    const auto words = wordsOf(pdf);
+    EXPECT_TRUE(findWord(words, u"S1"_s));
+    EXPECT_FALSE(findWord(words, u"S2"_s));
+}
+
+TEST_F(PdfPrinterTest, NothingOutMeansNoFile)
+{
+    fx.addVehicle(u"S1"_s, u"Sedan"_s, 0, 20000);
+    view.stopAt = u"P r i n t i n g 1"_s;
+    fx.context.StopFlag = 255;
+    EXPECT_EQ(printAll(), 0);
+    EXPECT_TRUE(files().isEmpty());
+}
+
+TEST_F(PdfPrinterTest, WordsStandWhereTheLayoutPutsThem)
+{
+    fx.addVehicle(u"S1"_s, u"Sedan"_s, 0, 24995.5);
+    fx.addVehicle(u"S2"_s, u"Coupe"_s, 0, 31000);
+    ASSERT_EQ(printAll(), 2);
+    const auto words = wordsOf(printers.writtenFiles().at(0));
+    const auto& layout = fx.context.layout;
+    constexpr double tolerance = 0.75; // points
+    // Left: the stock number starts at its box's left edge; the second column
+    // is shifted by the column distance.
+    const Word* s1 = findWord(words, u"S1"_s);
+    const Word* s2 = findWord(words, u"S2"_s);
+    ASSERT_TRUE(s1 && s2);
+    EXPECT_NEAR(s1->xMin, layout[15].xl * 72, tolerance);
+    EXPECT_NEAR(s2->xMin, (layout[15].xl + 4.25) * 72, tolerance);
+    // Right: the MSRP ends at its box's right edge.
+    const Word* msrp = findWord(words, u"$24,995.50"_s);
+    ASSERT_TRUE(msrp);
+    EXPECT_NEAR(msrp->xMax, layout[19].xr * 72, tolerance);
+    // The line's bottom sits on the box's bottom edge.
+    EXPECT_LT(msrp->yMax, layout[19].yb * 72 + tolerance);
+    EXPECT_GT(msrp->yMax, layout[19].yb * 72 - 6);
+    // Centred: the address is centred in its box.
+    const Word* street = findWord(words, u"Street"_s);
+    const Word* hundred = findWord(words, u"100"_s);
+    ASSERT_TRUE(street && hundred);
+    EXPECT_NEAR((hundred->xMin + street->xMax) / 2, (layout[2].xl + layout[2].xr) / 2 * 72,
+                tolerance);
+}
+
+TEST_F(PdfPrinterTest, JustifiedDisclaimerFillsItsBoxAndWraps)
+{
+    fx.setCompany(u"s14"_s, u"Prices include dealer installed options. Tax, title, license and "
+                            "registration fees are extra. See a sales associate for details about "
+                            "warranties and service agreements offered on this vehicle."_s);
+    fx.addVehicle(u"S1"_s, u"Sedan"_s, 0, 20000);
+    ASSERT_EQ(printAll(), 1);
+    const auto words = wordsOf(printers.writtenFiles().at(0));
+    const auto& box = fx.context.layout[14];
+    const Word* first = findWord(words, u"Prices"_s, 0, 1); // the misc text holds none
+    if (!first)
+        first = findWord(words, u"Prices"_s);
+    ASSERT_TRUE(first);
+    EXPECT_NEAR(first->xMin, box.xl * 72, 0.75);
+    // The last word of the first disclaimer line reaches the right edge.
+    double rightmost = 0;
+    for (const Word& w : words) {
+        if (std::abs(w.yMin - first->yMin) < 0.5)
+            rightmost = std::max(rightmost, w.xMax);
+    }
+    EXPECT_NEAR(rightmost, box.xr * 72, 1.0);
+    // More than one line, all inside the box's width.
+    int lines = 0;
+    double lastY = -1;
+    for (const Word& w : words) {
+        if (w.yMin >= first->yMin - 0.5 && w.xMin >= box.xl * 72 - 0.75 && w.yMin != lastY &&
+            w.xMax <= box.xr * 72 + 1.0) {
+            if (w.yMin > lastY + 0.5) {
+                ++lines;
+                lastY = w.yMin;
+            }
+        }
+    }
+    EXPECT_GE(lines, 2);
+}
+
+TEST_F(PdfPrinterTest, SameLogoIsEmbeddedOnce)
+{
+    QImage logo(300, 150, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    const QString path = fx.home.file(u"logo.png"_s);
+    ASSERT_TRUE(logo.save(path));
+    fx.setCompany(u"s1"_s, path);
+    for (int i = 0; i < 6; ++i)
+        fx.addVehicle(u"S%1"_s.arg(i), u"Sedan"_s, 0, 20000);
+    ASSERT_EQ(printAll(), 6);
+    const QString list = runTool(u"pdfimages"_s, {u"-list"_s, printers.writtenFiles().at(0)});
+    QSet<QString> objects;
+    int uses = 0;
+    for (const QString& line : list.split(u'\n').mid(2)) {
+        const QStringList cols = line.simplified().split(u' ');
+        if (cols.size() > 11 && cols[2] == u"image"_s) {
+            ++uses;
+            objects.insert(cols[10]);
+        }
+    }
+    EXPECT_EQ(uses, 6);
+    EXPECT_EQ(objects.size(), 1);
+}
+
+} // namespace

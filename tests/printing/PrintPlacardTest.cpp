@@ -1,0 +1,363 @@
+#include "printing/PrintPlacard.h"
+#include "core/Settings.h"
+#include "printing/BatchView.h"
+#include "support/RecordingPage.h"
+#include "support/ScriptedPrompter.h"
+#include "support/StickerFixture.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using testing_support::RecordedOp;
+using testing_support::RecordingPrinterSystem;
+using testing_support::ScriptedPrompter;
+using testing_support::Sheet;
+using testing_support::StickerFixture;
+
+namespace {
+
+// The window side of a run: one entry per row of the vehicle set.
+class FakeBatchView final : public printing::BatchView {
+public:
+    explicit FakeBatchView(core::AppContext& context)
+        : m_context(context)
+    {
+    }
+
+    int entryCount() const override { return int(selected.size()); }
+    bool isSelected(int entry) const override { return selected.at(size_t(entry)); }
+    bool truckChosen() const override { return truck; }
+    bool notPrintedChosen() const override { return notPrinted; }
+    void setStatusText(const QString& text) override
+    {
+        statusTexts << text;
+        if (onStatus)
+            onStatus(text);
+    }
+    void clearSearchText() override { searchCleared = true; }
+    void Updatelist5() override
+    {
+        ++refreshes;
+        selected.clear();
+        for (; !m_context.vehicles.eof(); m_context.vehicles.moveNext())
+            selected.push_back(true);
+    }
+
+    std::vector<bool> selected;
+    bool truck = false;
+    bool notPrinted = true;
+    QStringList statusTexts;
+    bool searchCleared = false;
+    int refreshes = 0;
+    std::function<void(const QString&)> onStatus;
+
+private:
+    core::AppContext& m_context;
+};
+
+class PrintPlacardTest : public ::testing::Test {
+protected:
+    explicit PrintPlacardTest(int labelId = 1)
+        : fx(labelId)
+        , view(fx.context)
+    {
+        core::RegSaveValue(u"Printer"_s, u"Test Printer"_s);
+    }
+
+    // Lists the unprinted vehicles as the window does and selects them all.
+    void listNotPrinted()
+    {
+        fx.context.vehicles.open(
+            u"SELECT * FROM data WHERE CompID = ? AND (status = 0 OR status IS NULL) ORDER BY pkey"_s,
+            {fx.context.CompID}, u"Data"_s);
+        view.Updatelist5();
+        view.refreshes = 0;
+    }
+
+    qint16 run(qint16 column = 1, const QString& printer = u"Test Printer"_s)
+    {
+        sheetColumn = column;
+        return printing::PrintPlacard(fx.context, view, printers, printer, sheetColumn);
+    }
+
+    const testing_support::Recording& recording() const { return *printers.recordings.at(0); }
+    int status(int pkey)
+    {
+        QSqlQuery& q = fx.context.db.query(u"SELECT status FROM Data WHERE pkey = ?"_s, {pkey});
+        q.next();
+        const int s = q.value(0).toInt();
+        q.finish();
+        return s;
+    }
+    std::vector<RecordedOp> textsAt(const Sheet& sheet, const QString& text) const
+    {
+        std::vector<RecordedOp> out;
+        for (const RecordedOp& op : sheet) {
+            if (op.kind == RecordedOp::Text && op.text == text)
+                out.push_back(op);
+        }
+        return out;
+    }
+
+    StickerFixture fx;
+    FakeBatchView view;
+    RecordingPrinterSystem printers;
+    ScriptedPrompter prompts;
+    qint16 sheetColumn = 1;
+};
+
+const QString carPrompt =
+    u"Make sure the Printer is turned on and the Car Placard Stickers are Loaded"_s;
+
+TEST_F(PrintPlacardTest, TwoAcrossFromColumnTwo)
+{
+    const int a = fx.addVehicle(u"A1"_s, u"Sedan"_s, 0, 20000);
+    const int b = fx.addVehicle(u"B2"_s, u"Sedan"_s, 0, 21000);
+    const int c = fx.addVehicle(u"C3"_s, u"Sedan"_s, 0, 22000);
+    listNotPrinted();
+    prompts.answer(ui::Answer::Yes);
+    EXPECT_EQ(run(2), 3);
+    EXPECT_EQ(prompts.shown().at(0).text, carPrompt);
+    EXPECT_EQ(prompts.shown().at(0).title, u"Load Printer"_s);
+    const auto& sheets = recording().sheets;
+    ASSERT_EQ(sheets.size(), 2u);
+    const double rcol = 4.25 * 1440;
+    const double stockX = fx.context.layout[15].xl * 1440;
+    EXPECT_EQ(textsAt(sheets[0], u"A1"_s).at(0).x, stockX + rcol);
+    EXPECT_EQ(textsAt(sheets[1], u"B2"_s).at(0).x, stockX);
+    EXPECT_EQ(textsAt(sheets[1], u"C3"_s).at(0).x, stockX + rcol);
+    EXPECT_EQ(sheetColumn, 1);
+    for (int pkey : {a, b, c})
+        EXPECT_EQ(status(pkey), 1);
+    EXPECT_EQ(view.statusTexts, (QStringList{u"P r i n t i n g 1"_s, u"P r i n t i n g 2"_s,
+                                             u"P r i n t i n g 3"_s, u"C O M P L E T E D"_s}));
+    EXPECT_EQ(view.refreshes, 1);
+    EXPECT_EQ(view.entryCount(), 0) << "the re-queried list holds no unprinted vehicle";
+    EXPECT_EQ(recording().setup.orientation, 1);
+    EXPECT_EQ(recording().setup.widthTwips, 8.5 * 1440);
+    EXPECT_EQ(recording().setup.heightTwips, 11 * 1440);
+}
+
+TEST_F(PrintPlacardTest, OnlySelectedEntriesPrintInStepWithTheSet)
+{
+    fx.addVehicle(u"A1"_s, u"Sedan"_s, 0, 20000);
+    const int b = fx.addVehicle(u"B2"_s, u"Pickup"_s, 1, 30000);
+    fx.addVehicle(u"C3"_s, u"Sedan"_s, 0, 22000);
+    listNotPrinted();
+    view.selected = {false, true, false};
+    view.notPrinted = false;
+    view.truck = true;
+    prompts.answer(ui::Answer::Yes);
+    EXPECT_EQ(run(1), 1);
+    EXPECT_EQ(prompts.shown().at(0).text,
+              u"Make sure the Printer is turned on and the Truck Placard Stickers are Loaded"_s);
+    ASSERT_EQ(recording().sheets.size(), 1u) << "the partly filled sheet goes out at the end";
+    EXPECT_TRUE(testing_support::find(recording().sheets[0], u"B2"_s));
+    EXPECT_FALSE(testing_support::find(recording().sheets[0], u"A1"_s));
+    EXPECT_EQ(status(b), 1);
+    EXPECT_TRUE(view.searchCleared);
+}
+
+class ThreeAcross : public PrintPlacardTest {
+protected:
+    ThreeAcross()
+        : PrintPlacardTest(2)
+    {
+    }
+};
+
+TEST_F(ThreeAcross, OneVehicleFromColumnOne)
+{
+    fx.addVehicle(u"A1"_s, u"Sedan"_s, 0, 20000);
+    listNotPrinted();
+    prompts.answer(ui::Answer::Yes);
+    EXPECT_EQ(run(1), 1);
+    ASSERT_EQ(recording().sheets.size(), 1u);
+    EXPECT_EQ(textsAt(recording().sheets[0], u"A1"_s).at(0).x, fx.context.layout[15].xl * 1440);
+    EXPECT_EQ(sheetColumn, 2);
+    EXPECT_EQ(recording().setup.orientation, 2);
+}
+
+TEST_F(ThreeAcross, StopRequestAbandonsTheSheetBeingComposed)
+{
+    const int a = fx.addVehicle(u"A1"_s, u"Sedan"_s, 0, 20000);
+    const int b = fx.addVehicle(u"B2"_s, u"Sedan"_s, 0, 20000);
+    const int c = fx.addVehicle(u"C3"_s, u"Sedan"_s, 0, 20000);
+    listNotPrinted();
+    view.onStatus = [&](const QString& text) {
+        if (text == u"P r i n t i n g 2"_s)
+            fx.context.StopFlag = 255;
+    };
+    prompts.answer(ui::Answer::Yes);
+    EXPECT_EQ(run(1), 0);
+    EXPECT_TRUE(recording().sheets.empty());
+    EXPECT_EQ(recording().abandoned, 1);
+    EXPECT_EQ(status(a), 1);
+    EXPECT_EQ(status(b), 1);
+    EXPECT_EQ(status(c), 0);
+    EXPECT_EQ(view.statusTexts.last(), u"P r i n t i n g 2"_s);
+    EXPECT_EQ(view.refreshes, 0);
+}
+
+TEST_F(PrintPlacardTest, PrinterMustMatchTheSettingExactly)
+{
+    fx.addVehicle(u"A1"_s, u"Sedan"_s, 0, 20000);
+    listNotPrinted();
+    for (const QString& name : {u"Test"_s, QString(), u"Other Printer"_s}) {
+        prompts.answer(ui::Answer::Ok);
+        EXPECT_EQ(run(1, name), 0) << name.toStdString();
+        EXPECT_EQ(prompts.shown().back().text,
+                  u"Must Select a Valid Printer!\rPlease go to Setup"_s);
+    }
+    EXPECT_TRUE(printers.recordings.empty());
+}
+
+TEST_F(PrintPlacardTest, DeclinedPromptPrintsNothing)
+{
+    const int a = fx.addVehicle(u"A1"_s, u"Sedan"_s, 0, 20000);
+    listNotPrinted();
+    prompts.answer(ui::Answer::No);
+    EXPECT_EQ(run(1), 0);
+    EXPECT_TRUE(recording().sheets.empty());
+    EXPECT_EQ(status(a), 0);
+    EXPECT_TRUE(view.statusTexts.isEmpty());
+}
+
+TEST_F(PrintPlacardTest, EmptyListReturnsAtOnce)
+{
+    EXPECT_EQ(run(1), 0);
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
+TEST_F(PrintPlacardTest, ItemsRunInBandOrderWithIncludesLines)
+{
+    fx.addItem(u"P1"_s, u"Paint sealant"_s, 399, 30, {u"Exterior coat"_s, u"Fabric guard"_s});
+    fx.addItem(u"P2"_s, u"Wheel locks"_s, 49.5, 10);
+    fx.addItem(u"P3"_s, u"Alarm"_s, 299, 30);
+    fx.addItem(u"P4"_s, u"Nitrogen"_s, 99, 50, {u"never shown"_s});
+    fx.context.db.execute(u"UPDATE Items SET icnt = 0 WHERE pn = 'P4'"_s);
+    fx.addItem(u"P5"_s, u"Mats"_s, 150, 40);
+    fx.context.db.execute(u"UPDATE Items SET icnt = 1 WHERE pn = 'P5'"_s);
+    fx.addItem(u"P6"_s, u"Retired"_s, 10, 20, {}, 0);
+    fx.addVehicle(u"A1"_s, u"Sedan"_s, 0, 20000,
+                  {u"P1"_s, u"P2"_s, u"P3"_s, u"P4"_s, u"P5"_s, u"P6"_s});
+    listNotPrinted();
+    prompts.answer(ui::Answer::Yes);
+    ASSERT_EQ(run(1), 1);
+    const Sheet& sheet = recording().sheets.at(0);
+    QStringList items;
+    const double descX = fx.context.layout[21].xl * 1440;
+    for (const RecordedOp& op : sheet) {
+        if (op.kind == RecordedOp::Text && op.x >= descX && op.x < descX + 300 &&
+            op.y > fx.context.layout[19].yb * 1440)
+            items << op.text;
+    }
+    const QStringList expected{u"Wheel locks"_s, u"Alarm"_s,         u"Paint sealant"_s,
+                               u"Includes:"_s,   u"Exterior coat"_s, u"Fabric guard"_s,
+                               u"Mats"_s,        u"Includes:"_s,     u"Nitrogen"_s};
+    EXPECT_EQ(items.mid(0, expected.size()), expected);
+    EXPECT_FALSE(testing_support::find(sheet, u"never shown"_s));
+    EXPECT_FALSE(testing_support::find(sheet, u"Retired"_s));
+    EXPECT_TRUE(testing_support::find(sheet, u"$49.50"_s));
+    // Each price stands level with its description.
+    const auto alarm = textsAt(sheet, u"Alarm"_s).at(0);
+    const auto alarmPrice = textsAt(sheet, u"$299.00"_s).at(0);
+    const auto mats = textsAt(sheet, u"Mats"_s).at(0);
+    const auto matsPrice = textsAt(sheet, u"$150.00"_s).at(0);
+    EXPECT_EQ(alarm.y, alarmPrice.y);
+    EXPECT_EQ(mats.y, matsPrice.y);
+    // The mark stands before each description.
+    EXPECT_EQ(textsAt(sheet, u"*"_s).size(), 1u + 5u) << "MSRP caption and five items";
+}
+
+TEST_F(PrintPlacardTest, PriceFollowsAWrappedDescription)
+{
+    fx.addItem(u"P1"_s,
+               u"Premium protection package covering paint fabric leather and "
+               "wheels against the elements"_s,
+               899, 10);
+    fx.addItem(u"P2"_s, u"Wheel locks"_s, 49.5, 20);
+    fx.addVehicle(u"A1"_s, u"Sedan"_s, 0, 20000, {u"P1"_s, u"P2"_s});
+    listNotPrinted();
+    prompts.answer(ui::Answer::Yes);
+    ASSERT_EQ(run(1), 1);
+    const Sheet& sheet = recording().sheets.at(0);
+    const auto locks = textsAt(sheet, u"Wheel locks"_s).at(0);
+    const auto price = textsAt(sheet, u"$49.50"_s).at(0);
+    const auto first = textsAt(sheet, u"$899.00"_s).at(0);
+    EXPECT_EQ(locks.y, price.y);
+    EXPECT_GT(price.y - first.y, 2 * 9.5 * 24) << "pushed down past the wrapped lines";
+}
+
+TEST_F(PrintPlacardTest, VehicleWithoutItemsPrintsEverythingElse)
+{
+    fx.addVehicle(u"A1"_s, u"Sedan"_s, 0, 20000);
+    listNotPrinted();
+    prompts.answer(ui::Answer::Yes);
+    ASSERT_EQ(run(1), 1);
+    const QStringList texts = testing_support::texts(recording().sheets.at(0));
+    for (const QString& t :
+         {u"STOCK #:"_s, u"A1"_s, u"Model:"_s, u"Sedan"_s, u"VIN:"_s, u"1HGCM82633A004352"_s,
+          u"$20,000.00"_s, u"TOTAL"_s, u"RIVERSIDE MOTORS"_s.toLower(), u"100 Main Street"_s})
+        EXPECT_TRUE(texts.contains(t, Qt::CaseInsensitive)) << t.toStdString();
+}
+
+TEST_F(PrintPlacardTest, LogoIsDrawnWhenItsFileExistsAndSkippedOtherwise)
+{
+    fx.addVehicle(u"A1"_s, u"Sedan"_s, 0, 20000);
+    fx.addVehicle(u"B2"_s, u"Sedan"_s, 0, 20000);
+    const QString logo = fx.home.file(u"logo.png"_s);
+    QImage(40, 20, QImage::Format_RGB32).save(logo);
+    fx.setCompany(u"s1"_s, logo);
+    listNotPrinted();
+    prompts.answer(ui::Answer::Yes);
+    ASSERT_EQ(run(1), 2);
+    int pictures = 0;
+    for (const RecordedOp& op : recording().sheets.at(0)) {
+        if (op.kind == RecordedOp::Picture) {
+            ++pictures;
+            const auto& r = fx.context.layout[1];
+            EXPECT_EQ(op.rect.top(), r.yt * 1440);
+            EXPECT_EQ(op.rect.height(), (r.yb - r.yt) * 1440);
+        }
+    }
+    EXPECT_EQ(pictures, 2);
+
+    fx.setCompany(u"s1"_s, fx.home.file(u"missing.png"_s));
+    fx.addVehicle(u"C3"_s, u"Sedan"_s, 0, 20000);
+    listNotPrinted();
+    prompts.answer(ui::Answer::Yes);
+    ASSERT_EQ(run(1), 1);
+    for (const RecordedOp& op : printers.recordings.at(1)->sheets.at(0))
+        EXPECT_NE(op.kind, RecordedOp::Picture);
+    EXPECT_TRUE(fx.home.errorLogLines().isEmpty());
+}
+
+TEST_F(PrintPlacardTest, DatabaseFailureIsReportedAsAFailedRun)
+{
+    fx.addVehicle(u"A1"_s, u"Sedan"_s, 0, 20000);
+    listNotPrinted();
+    fx.context.db.execute(u"DROP TABLE ItemDetails"_s);
+    fx.context.db.execute(u"ALTER TABLE Items RENAME TO ItemsGone"_s);
+    prompts.answer(ui::Answer::Yes);
+    EXPECT_LT(run(1), 0);
+    EXPECT_EQ(view.statusTexts.last(), u"Error Printing"_s);
+    const QStringList log = fx.home.errorLogLines();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.last().startsWith(u"Msg: PrintPlacard  Error: "_s)) << log.last().toStdString();
+}
+
+TEST(StartingColumn, RightDependsOnTheStock)
+{
+    using printing::StartColumn;
+    EXPECT_EQ(printing::startingColumn(StartColumn::Left, 1), 1);
+    EXPECT_EQ(printing::startingColumn(StartColumn::Center, 2), 2);
+    EXPECT_EQ(printing::startingColumn(StartColumn::Right, 1), 2);
+    EXPECT_EQ(printing::startingColumn(StartColumn::Right, 2), 3);
+}
+
+} // namespace

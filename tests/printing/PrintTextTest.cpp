@@ -1,0 +1,323 @@
+#include "printing/PrintText.h"
+#include "support/RecordingPage.h"
+#include "support/StickerFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using testing_support::RecordedOp;
+using testing_support::RecordingPage;
+using testing_support::Sheet;
+
+namespace {
+
+// The recording page: a character is points x 10 twips wide, a line points x
+// 24 twips high (240 at 10 pt, so the gap below a line is 120).
+class PrintTextTest : public ::testing::Test {
+protected:
+    PrintTextTest()
+    {
+        // Element 21: a box 1 inch wide at x 1..2, first line's bottom at 2 in.
+        box = printing::PrintInfoRecord{};
+        box.seq = 21;
+        box.type = 1;
+        box.xl = 1;
+        box.xr = 2;
+        box.yb = 2;
+        box.font = u"Arial"_s;
+        box.fontsize = 10;
+    }
+
+    // Prints field through element 21 with the box above; returns the ops.
+    Sheet print(const QVariant& field, qint16 flags = 0, qint32 running = 0,
+                double columnOffset = 0)
+    {
+        fx.context.layout[21] = box;
+        running_ = running;
+        page.rec->current.clear();
+        printing::PrintText(fx.context, page, 21, field, columnOffset, running_, flags);
+        return page.rec->current;
+    }
+
+    static std::vector<RecordedOp> textOps(const Sheet& sheet)
+    {
+        std::vector<RecordedOp> out;
+        for (const RecordedOp& op : sheet) {
+            if (op.kind == RecordedOp::Text)
+                out.push_back(op);
+        }
+        return out;
+    }
+
+    QString lastLog() const
+    {
+        const QStringList lines = fx.home.errorLogLines();
+        return lines.isEmpty() ? QString() : lines.last();
+    }
+
+    testing_support::StickerFixture fx;
+    RecordingPage page;
+    printing::PrintInfoRecord box;
+    qint32 running_ = 0;
+};
+
+TEST_F(PrintTextTest, SwitchAndEmptyTextDecideWhetherAnythingPrints)
+{
+    box.border = 1;
+    fx.setCompany(u"t21"_s, 0);
+    EXPECT_TRUE(print(u"Mud flaps"_s).empty());
+    fx.setCompany(u"t21"_s, QVariant());
+    EXPECT_EQ(textOps(print(u"Mud flaps"_s)).size(), 1u);
+    fx.setCompany(u"t21"_s, 1);
+    EXPECT_TRUE(print(u"   "_s).empty()) << "blank text draws not even the border";
+    EXPECT_TRUE(print(QVariant()).empty());
+    EXPECT_EQ(running_, 0);
+}
+
+TEST_F(PrintTextTest, PriceFlagFormatsAmounts)
+{
+    box.type = 0;
+    const std::pair<QVariant, QString> cases[] = {
+        {0.0, u"$.00"_s},       {1234.5, u"$1,234.50"_s},   {-12.3, u"$-12.30"_s},
+        {u"n/a"_s, u"$0.00"_s}, {u" 99.5 "_s, u"$99.50"_s},
+    };
+    for (const auto& [value, expected] : cases) {
+        const auto ops = textOps(print(value, printing::PriceFlag));
+        ASSERT_EQ(ops.size(), 1u) << expected.toStdString();
+        EXPECT_EQ(ops[0].text, expected);
+    }
+    EXPECT_TRUE(print(QVariant(), printing::PriceFlag).empty());
+}
+
+TEST_F(PrintTextTest, OneLineModeShrinksByWholePoints)
+{
+    box.type = 0;
+    box.xr = 1 + 750 / 1440.0; // ten characters fit at 7 pt, not at 8
+    auto ops = textOps(print(u"ABCDEFGHIJ"_s));
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(ops[0].points, 7);
+    // An includes line starts from the element's own size, not a point less.
+    box.xr = 1 + (288 + 900) / 1440.0;
+    ops = textOps(print(u"ABCDEFGHI"_s, printing::IncludesLineFlag));
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(ops[0].points, 10);
+}
+
+TEST_F(PrintTextTest, FontThatCannotShrinkFarEnoughIsLogged)
+{
+    box.type = 0;
+    box.fontsize = 1.5;
+    box.xr = 1.001;
+    EXPECT_TRUE(print(u"WIDE TEXT"_s).empty());
+    EXPECT_TRUE(lastLog().startsWith(
+        u"Msg: Could not create small enough font in jPrintText: WIDE TEXT : 1.5  Error: 0"_s))
+        << lastLog().toStdString();
+}
+
+TEST_F(PrintTextTest, LineWiderThanBoxAtOnePointIsSkippedAndLogged)
+{
+    box.type = 0;
+    box.fontsize = 3;
+    box.xr = 1 + 100 / 1440.0;
+    EXPECT_TRUE(print(u"FORTY CHARACTERS OF TEXT THAT NEVER FIT"_s).empty());
+    EXPECT_EQ(running_, 0) << "a skipped line does not advance";
+    EXPECT_TRUE(lastLog().startsWith(
+        u"Msg: Error in PrintText: Either jXr < jX or jW(jSp) > (jXr - jX)  Error: 0"_s));
+}
+
+struct WrapCase {
+    const char16_t* text;
+    double boxTwips;
+    QStringList lines;
+};
+
+class PrintTextWrap : public PrintTextTest, public ::testing::WithParamInterface<WrapCase> {};
+
+TEST_P(PrintTextWrap, BreaksAfterTheLastBlank)
+{
+    box.xr = 1 + GetParam().boxTwips / 1440.0;
+    const auto ops = textOps(print(QString::fromUtf16(GetParam().text)));
+    QStringList lines;
+    for (const auto& op : ops)
+        lines << op.text;
+    EXPECT_EQ(lines, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrintTextWrap,
+                         ::testing::Values(
+                             // Holds "AB C" but not "AB CD": the first line keeps its blank.
+                             WrapCase{u"AB CD", 450, {u"AB "_s, u"CD"_s}},
+                             // CR LF starts exactly one new line.
+                             WrapCase{u"AB\r\nCD EF", 450, {u"AB"_s, u"CD "_s, u"EF"_s}},
+                             // An overflowing blank ends the line, trimmed.
+                             WrapCase{u"ABCD EF", 400, {u"ABCD"_s, u"EF"_s}},
+                             // A word wider than the box is cut where it stops fitting.
+                             WrapCase{
+                                 u"ABCDEFGHIJ KL", 400, {u"ABCD"_s, u"EFGH"_s, u"IJ "_s, u"KL"_s}},
+                             // Text that fits is one line, carriage returns and all.
+                             WrapCase{u"AB CD", 500, {u"AB CD"_s}}));
+
+TEST_F(PrintTextTest, WrappedLinesStackWithTheirGaps)
+{
+    box.xr = 1 + 450 / 1440.0;
+    const auto ops = textOps(print(u"AB CD"_s, 0, 100));
+    ASSERT_EQ(ops.size(), 2u);
+    // Top of line 0: running + yb - line height; then line height + a tenth of the gap.
+    EXPECT_EQ(ops[0].y, 100 + 2880 - 240);
+    EXPECT_EQ(ops[1].y, 100 + 252 + 2880 - 240);
+    EXPECT_EQ(ops[0].x, 1440);
+    // After the last line: line height + the whole gap.
+    EXPECT_EQ(running_, 100 + 252 + 360);
+}
+
+TEST_F(PrintTextTest, ThirtyOneLinesPrintNothingAndMoreIsAnError)
+{
+    box.xr = 1 + 100 / 1440.0; // one character a line
+    const auto letters = [](int n) {
+        QStringList l;
+        for (int i = 0; i < n; ++i)
+            l << u"A"_s;
+        return l.join(u' ');
+    };
+    EXPECT_EQ(textOps(print(letters(30))).size(), 30u);
+    EXPECT_TRUE(print(letters(31)).empty());
+    EXPECT_TRUE(lastLog().startsWith(u"Msg: To many lines in PrintText: 30 Max: 30  Error: 0"_s))
+        << lastLog().toStdString();
+    EXPECT_TRUE(print(letters(32)).empty());
+    EXPECT_TRUE(lastLog().startsWith(u"Msg: PrintText  Error: 9"_s)) << lastLog().toStdString();
+}
+
+TEST_F(PrintTextTest, AlignmentsPlaceEachLineInTheBox)
+{
+    box.xr = 1 + 500 / 1440.0;
+    const QString text = u"AAAA B CC"_s; // lines "AAAA ", "B CC"
+    box.alignment = 1;
+    auto ops = textOps(print(text));
+    ASSERT_EQ(ops.size(), 2u);
+    EXPECT_EQ(ops[0].x, 1440 + 500 - 500);
+    EXPECT_EQ(ops[1].x, 1440 + 500 - 400);
+    box.alignment = 2;
+    ops = textOps(print(text));
+    EXPECT_EQ(ops[0].x, 1440);
+    EXPECT_EQ(ops[1].x, 1440 + 50);
+    box.alignment = 7;
+    EXPECT_TRUE(textOps(print(text)).empty());
+    EXPECT_EQ(running_, 252 + 360) << "unplaced lines still take their space";
+}
+
+struct JustifyCase {
+    const char16_t* text;
+    double boxTwips;
+    std::vector<std::pair<QString, double>> words; // text and x from the box's left
+};
+
+class PrintTextJustify : public PrintTextTest, public ::testing::WithParamInterface<JustifyCase> {};
+
+TEST_P(PrintTextJustify, SpreadsWordsAcrossTheBox)
+{
+    box.alignment = 3;
+    box.xr = 1 + GetParam().boxTwips / 1440.0;
+    const auto ops = textOps(print(QString::fromUtf16(GetParam().text)));
+    ASSERT_EQ(ops.size(), GetParam().words.size());
+    for (size_t i = 0; i < ops.size(); ++i) {
+        EXPECT_EQ(ops[i].text, GetParam().words[i].first);
+        EXPECT_EQ(ops[i].x - 1440, GetParam().words[i].second) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintTextJustify,
+    ::testing::Values(
+        JustifyCase{u"AA BB CC", 1000, {{u"AA"_s, 0}, {u"BB"_s, 400}, {u"CC"_s, 800}}},
+        // The remainder goes to the first gaps, one twip each.
+        JustifyCase{u"AA BB CC", 1001, {{u"AA"_s, 0}, {u"BB"_s, 401}, {u"CC"_s, 801}}},
+        // A doubled blank is an empty word that takes a gap's share.
+        JustifyCase{u"AA  BB CC", 1000, {{u"AA"_s, 0}, {u"BB"_s, 467}, {u"CC"_s, 800}}},
+        // A last one-character word is printed.
+        JustifyCase{u"AA B C", 700, {{u"AA"_s, 0}, {u"B"_s, 350}, {u"C"_s, 600}}},
+        // Two words, or a line not wider than three quarters: printed as it is.
+        JustifyCase{u"AAAA BBB", 1000, {{u"AAAA BBB"_s, 0}}},
+        JustifyCase{u"AA BB C", 1000, {{u"AA BB C"_s, 0}}}));
+
+TEST_F(PrintTextTest, MarkStandsLeftOfTheFirstLine)
+{
+    box.type = 0;
+    auto ops = textOps(print(u"Alarm"_s, printing::MarkFlag, 50));
+    ASSERT_EQ(ops.size(), 2u);
+    EXPECT_EQ(ops[1].text, u"*"_s);
+    EXPECT_EQ(ops[1].x, 1440 - 216);
+    EXPECT_EQ(ops[1].y, 50 + 2880 - 240);
+    // Right-aligned: left of where the line starts.
+    box.alignment = 1;
+    box.underline = 1;
+    ops = textOps(print(u"Alarm"_s, printing::MarkFlag));
+    ASSERT_EQ(ops.size(), 2u);
+    EXPECT_EQ(ops[1].x, 2880 - 500 - 216);
+    EXPECT_TRUE(ops[0].underline);
+    EXPECT_FALSE(ops[1].underline);
+}
+
+TEST_F(PrintTextTest, BorderUsesTheBoxNotTheRunningOffset)
+{
+    box.border = 1;
+    box.borderwidth = 3;
+    box.yt = 1.5;
+    auto sheet = print(u"Boxed"_s, 0, 500, 4.25);
+    ASSERT_EQ(sheet.back().kind, RecordedOp::Rect);
+    EXPECT_EQ(sheet.back().rect,
+              QRectF(QPointF(5.25 * 1440, 1.5 * 1440), QPointF(6.25 * 1440, 2880)));
+    EXPECT_EQ(sheet.back().penWidth, 3);
+    // Without a top, the border starts at the top of the first line.
+    box.yt = 0;
+    sheet = print(u"Boxed"_s, 0, 500);
+    EXPECT_EQ(sheet.back().rect.top(), 500 + 2880 - 240);
+    // A box whose bottom is off the page gets no border.
+    box.yb = 12;
+    sheet = print(u"Boxed"_s);
+    EXPECT_TRUE(std::none_of(sheet.begin(), sheet.end(),
+                             [](const RecordedOp& op) { return op.kind == RecordedOp::Rect; }));
+}
+
+TEST_F(PrintTextTest, IncludesLinesAreIndentedRaisedAndSmaller)
+{
+    auto ops = textOps(print(u"anything"_s, printing::IncludesHeadingFlag, 1000));
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(ops[0].text, u"Includes:"_s);
+    EXPECT_DOUBLE_EQ(ops[0].x, 1440 + 144);
+    EXPECT_EQ(ops[0].y, 1000 + 2880 - 120 - 240);
+    EXPECT_EQ(running_, 1000 + 240 + 6) << "the small gap: 0.025 of the line height";
+
+    ops = textOps(print(u"Floor mats"_s, printing::IncludesLineFlag));
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_DOUBLE_EQ(ops[0].x, 1440 + 288);
+    EXPECT_EQ(ops[0].points, 9);
+}
+
+TEST_F(PrintTextTest, OffsetsAndCapitalisationApply)
+{
+    fx.context.xAdj = 0.5;
+    fx.context.yAdj = 0.25;
+    box.caps = 1;
+    auto ops = textOps(print(u"  SMITH,JOHN  "_s, 0, 0, 4.25));
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(ops[0].text, u"Smith, John"_s);
+    EXPECT_EQ(ops[0].x, (1 + 4.25 + 0.5) * 1440);
+    EXPECT_EQ(ops[0].y, (2 + 0.25) * 1440 - 240);
+    box.caps = 2;
+    EXPECT_EQ(textOps(print(u"ford"_s))[0].text, u"FORD"_s);
+}
+
+TEST_F(PrintTextTest, LinesBelowThePageAreNotDrawnButTakeSpace)
+{
+    EXPECT_TRUE(textOps(print(u"Late item"_s, 0, 20000)).empty());
+    EXPECT_EQ(running_, 20000 + 360);
+}
+
+TEST_F(PrintTextTest, NullCompanyAdjustmentEndsTheCallThroughTheErrorPath)
+{
+    fx.setCompany(u"xadj"_s, QVariant());
+    EXPECT_TRUE(print(u"Text"_s).empty());
+    EXPECT_TRUE(lastLog().startsWith(u"Msg: PrintText  Error: 94"_s)) << lastLog().toStdString();
+}
+
+} // namespace

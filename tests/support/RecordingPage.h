@@ -1,0 +1,110 @@
+#pragma once
+
+#include "printing/Page.h"
+#include "printing/PrinterSystem.h"
+
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace testing_support {
+
+// A page with simple, exact metrics that records what is drawn. Every
+// character is half an em wide (points x 10 twips); a line is points x 24
+// twips high. Sheets that go out are kept; an abandoned sheet is dropped.
+struct RecordedOp {
+    enum Kind { Text, Rect, Picture } kind;
+    double x = 0;
+    double y = 0;
+    QString text; // text, or the picture's path
+    QString font;
+    double points = 0;
+    bool bold = false;
+    bool underline = false;
+    QRectF rect;
+    int penWidth = 0;
+};
+using Sheet = std::vector<RecordedOp>;
+
+// What pages recorded; outlives the page, so a test can read it after a run.
+struct Recording {
+    struct Setup {
+        int orientation = 0;
+        int tray = 0;
+        int widthTwips = 0;
+        int heightTwips = 0;
+        int paperCode = 0;
+    };
+    // The sheet being composed, and the sheets that went out.
+    Sheet current;
+    std::vector<Sheet> sheets;
+    int abandoned = 0;
+    Setup setup;
+};
+
+// Texts of a sheet in drawing order.
+QStringList texts(const Sheet& sheet);
+// The first text op whose text is exactly `text`; nullptr if none.
+const RecordedOp* find(const Sheet& sheet, const QString& text);
+
+class RecordingPage final : public printing::Page {
+public:
+    using Op = RecordedOp;
+
+    explicit RecordingPage(double pageHeightTwips = 11 * 1440.0,
+                           std::shared_ptr<Recording> recording = std::make_shared<Recording>());
+
+    void setFont(const QString& name, double points, bool bold, bool underline) override;
+    void setFontSize(double points) override { m_points = points; }
+    double fontSize() const override { return m_points; }
+    void setUnderline(bool underline) override { m_underline = underline; }
+    double textWidth(const QString& text) override { return text.size() * m_points * 10; }
+    double textHeight(const QString&) override { return m_points * 24; }
+    void setCurrentX(double x) override { m_x = x; }
+    void setCurrentY(double y) override { m_y = y; }
+    double currentY() const override { return m_y; }
+    void print(const QString& text) override;
+    double pageHeight() const override { return m_pageHeight; }
+    void setPenWidth(int width) override { m_penWidth = width; }
+    void setSolidPen() override {}
+    void setTransparentFill() override {}
+    void drawRectOutline(const QRectF& twips) override;
+    bool drawPicture(const QString& path, const QRectF& twips) override;
+    void setOrientation(int orientation) override { rec->setup.orientation = orientation; }
+    void setPaperSource(int tray) override { rec->setup.tray = tray; }
+    void setPageSizeTwips(int width, int height) override;
+    void setPaperSizeCode(int code) override { rec->setup.paperCode = code; }
+    void endDoc() override;
+    void killDoc() override;
+
+    std::shared_ptr<Recording> rec;
+
+private:
+    double m_pageHeight;
+    QString m_font;
+    double m_points = 8;
+    bool m_bold = false;
+    bool m_underline = false;
+    double m_x = 0;
+    double m_y = 0;
+    int m_penWidth = 1;
+};
+
+// One printer, "Test Printer" unless named otherwise, whose pages are recorded
+// and kept here after the run.
+class RecordingPrinterSystem final : public printing::PrinterSystem {
+public:
+    explicit RecordingPrinterSystem(QStringList names = {QStringLiteral("Test Printer")});
+    QStringList printerNames() const override { return m_names; }
+    std::unique_ptr<printing::Page> openPage(const QString& printerName) override;
+
+    // What each page opened so far recorded.
+    std::vector<std::shared_ptr<Recording>> recordings;
+
+private:
+    QStringList m_names;
+};
+
+} // namespace testing_support
