@@ -24,5 +24,11 @@ struct Command {
 const std::vector<Command>& commands();
 
 int runVin(const QStringList& args, Streams& io);
+int runPrint(const QStringList& args, Streams& io);
+int runDemo(const QStringList& args, Streams& io);
+
+inline const QString printUsage =
+    QStringLiteral("[--stock S | --vin V | --not-printed] [--car | --truck | --both] "
+                   "[--column left|center|right] [--printer NAME]");
 
 } // namespace cli

@@ -16,6 +16,12 @@ const std::vector<Command>& commands()
     static const std::vector<Command> list = {
         {u"vin"_s, u"VIN... | --file FILE"_s,
          u"print each VIN's check digit and whether it is valid"_s, false, runVin},
+        {u"print"_s, printUsage,
+         u"print the stickers of the chosen vehicles (default: all not yet printed)"_s, true,
+         runPrint},
+        {u"demo"_s, u"[--home DIR] [--force]"_s,
+         u"set up a demo dealer with items and vehicles, and print its stickers to PDF"_s, true,
+         runDemo},
     };
     return list;
 }
@@ -40,6 +46,14 @@ const cli::Command* findCommand(const QString& name)
             return &c;
     }
     return nullptr;
+}
+
+// Qt's own warnings (a missing runtime folder and the like) are noise at a
+// terminal; PLACARD_DEBUG shows them.
+void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg || qEnvironmentVariableIsSet("PLACARD_DEBUG"))
+        std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
 std::unique_ptr<QCoreApplication> makeApplication(bool needsGui, int& argc, char** argv)
@@ -70,6 +84,7 @@ int main(int argc, char** argv)
         printHelp(err);
         return cli::UsageError;
     }
+    qInstallMessageHandler(quietQtMessages);
     const auto app = makeApplication(command->needsGui, argc, argv);
     core::setProgramName(u"placard"_s);
     const QStringList args = QCoreApplication::arguments().mid(2);

@@ -16,8 +16,8 @@ QString reservePdfFileName(const QString& folder)
         throw core::PlacardError(76, u"Path not found: "_s + folder, u"PDF"_s);
     const QString stamp = QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss-zzz"_s);
     for (int n = 1; n < 1000; ++n) {
-        const QString path =
-            folder + u"/placards-"_s + stamp + u'-' + u"%1"_s.arg(n, 3, 10, u'0') + u".pdf"_s;
+        const QString path = folder + u"/placards-"_s + stamp + u'-' +
+                             QString::number(n).rightJustified(3, u'0') + u".pdf"_s;
         QFile reservation(path);
         if (reservation.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return path;

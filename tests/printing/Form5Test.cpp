@@ -433,8 +433,8 @@ TEST_P(Form5Errors, AreLoggedWithoutAMessage)
     const QStringList log = fixture.home.errorLogLines();
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].startsWith(u"Msg: "_s + c.logged + u"  Error: "_s)) << str(log[0]);
-    // Written while the error was being handled, so it carries the error.
-    EXPECT_FALSE(log[0].startsWith(u"Msg: "_s + c.logged + u"  Error: 0 "_s)) << str(log[0]);
+    // Written while the error was being handled, so it carries the driver's reason.
+    EXPECT_TRUE(log[0].contains(u"no such table"_s)) << str(log[0]);
 }
 
 const ErrorCase errorCases[] = {
@@ -484,12 +484,184 @@ TEST_F(Form5Test, ControlsReachTheirHandlers)
     form.Command1->click();
     prompts.answer(Answer::No);
     form.close();
-    EXPECT_EQ(prompts.texts().last(), str(stopQuestion).c_str());
+    EXPECT_EQ(str(prompts.texts().last()), str(stopQuestion));
     EXPECT_TRUE(form.isVisible());
     prompts.answer(Answer::Yes);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&form, &escape);
     EXPECT_TRUE(closed);
 }
+
+const QString loadCars =
+    u"Make sure the Printer is turned on and the Car Placard Stickers are Loaded"_s;
+const QString loadTrucks =
+    u"Make sure the Printer is turned on and the Truck Placard Stickers are Loaded"_s;
+
+TEST_F(Form5Test, NotPrintedRunPrintsTheChosenTrucksAndListsWhatIsLeft)
+{
+    const int c1 = fixture.addVehicle(u"C1"_s, u"Camry"_s, 0, 20000);
+    const int t1 = fixture.addVehicle(u"T1"_s, u"F150"_s, 1, 30000);
+    const int t2 = fixture.addVehicle(u"T2"_s, u"Tundra"_s, 2, 40000);
+    const int t3 = fixture.addVehicle(u"T3"_s, u"Ram"_s, 1, 35000);
+    form.Command1_Click();
+    chooseCarTruck(truck);
+    prompts.answer(Answer::Yes);
+
+    form.Command1_Click();
+
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(str(prompts.shown()[0].text), str(loadTrucks));
+    EXPECT_EQ(str(prompts.shown()[0].title), "Load Printer");
+    EXPECT_EQ(str(form.Label2->text()), "3 Placards Printed");
+    for (int key : {t1, t2, t3})
+        EXPECT_EQ(status(key), QVariant(1)) << key;
+    EXPECT_EQ(status(c1), QVariant(0));
+    EXPECT_EQ(listedStockNumbers(), QStringList{u"C1"_s});
+    EXPECT_EQ(selection(), std::vector<bool>{false});
+    EXPECT_EQ(str(form.Command1->text()), "&Print");
+    EXPECT_TRUE(form.Command1->isEnabled());
+    EXPECT_TRUE(form.Frame2->isEnabled());
+    EXPECT_FALSE(form.Text1->isEnabled());
+    ASSERT_EQ(printers.recordings.size(), 1u);
+    EXPECT_EQ(printers.recordings[0]->sheets.size(), 2u);
+}
+
+TEST_F(Form5Test, StockNumberRunEndsBackInSearchMode)
+{
+    const int key = fixture.addVehicle(u"A100"_s, u"Camry"_s, 1, 20000, {}, 1);
+    search(stockNumber, u"A100"_s);
+    prompts.answer(Answer::Yes);
+
+    form.Command1_Click();
+
+    EXPECT_EQ(prompts.texts(), QStringList{loadCars});
+    EXPECT_EQ(str(form.Label2->text()), "1 Placards Printed");
+    EXPECT_EQ(status(key), QVariant(1));
+    EXPECT_EQ(form.List1->count(), 0);
+    EXPECT_TRUE(form.Text1->text().isEmpty());
+    EXPECT_TRUE(form.Text1->isEnabled());
+    EXPECT_EQ(str(form.Command1->text()), "&Search");
+    EXPECT_TRUE(form.Command1->isEnabled());
+}
+
+struct UnfinishedRunCase {
+    const char* name;
+    Answer load;
+    bool breakItems;
+    QStringList messages;
+    QString status;
+};
+
+class Form5UnfinishedRun : public Form5Test,
+                           public ::testing::WithParamInterface<UnfinishedRunCase> {};
+
+TEST_P(Form5UnfinishedRun, KeepsTheListForAnotherTry)
+{
+    const UnfinishedRunCase& c = GetParam();
+    const int key = fixture.addVehicle(u"N1"_s, u"Camry"_s, 0, 20000);
+    form.Command1_Click();
+    if (c.breakItems)
+        context.db.execute(u"ALTER TABLE Items RENAME TO Gone"_s);
+    prompts.answer(c.load);
+    for (qsizetype i = 1; i < c.messages.size(); ++i)
+        prompts.answer(Answer::Ok);
+
+    form.Command1_Click();
+
+    EXPECT_EQ(prompts.texts(), c.messages);
+    EXPECT_EQ(str(form.Label2->text()), str(c.status));
+    EXPECT_EQ(status(key), QVariant(0));
+    EXPECT_EQ(listedStockNumbers(), QStringList{u"N1"_s});
+    EXPECT_EQ(str(form.Command1->text()), "&Print");
+    EXPECT_TRUE(form.Command1->isEnabled());
+    EXPECT_TRUE(form.List1->isEnabled());
+}
+
+const UnfinishedRunCase unfinishedRunCases[] = {
+    {"Declined", Answer::No, false, {loadCars}, u"0 Placards Printed"_s},
+    {"Failed", Answer::Yes, true, {loadCars, u"Error Printing"_s}, u"Error Printing"_s},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, Form5UnfinishedRun, ::testing::ValuesIn(unfinishedRunCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Form5Test, CancelDuringARunStopsItAndStaysOpen)
+{
+    const int first = fixture.addVehicle(u"N1"_s, u"Camry"_s, 0, 20000);
+    const int second = fixture.addVehicle(u"N2"_s, u"Camry"_s, 0, 20000);
+    form.Command1_Click();
+    bool ranDuringTheRun = false;
+    HookedPrompter hooked(prompts, loadCars, [&] {
+        ranDuringTheRun = !form.Command1->isEnabled();
+        form.Command2_Click();
+    });
+    prompts.answer(Answer::Yes).answer(Answer::Yes);
+
+    form.Command1_Click();
+
+    EXPECT_TRUE(ranDuringTheRun);
+    EXPECT_EQ(prompts.texts(), (QStringList{stopQuestion, loadCars}));
+    EXPECT_EQ(context.StopFlag, 255);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(str(form.Label2->text()), "0 Placards Printed");
+    EXPECT_EQ(status(first), QVariant(0));
+    EXPECT_EQ(status(second), QVariant(0));
+    ASSERT_EQ(printers.recordings.size(), 1u);
+    EXPECT_TRUE(printers.recordings[0]->sheets.empty());
+    EXPECT_TRUE(form.Command1->isEnabled());
+}
+
+struct ColumnCase {
+    const char* name;
+    int labelId;
+    int option2;
+    int column;
+    bool centerOffered;
+};
+
+class Form5Column : public Form5Test, public ::testing::WithParamInterface<ColumnCase> {
+protected:
+    Form5Column()
+        : Form5Test(GetParam().labelId)
+    {
+    }
+
+    // Where the stock number lands when printing from the chosen column.
+    double stockNumberX(int option2)
+    {
+        search(stockNumber, u"A100"_s);
+        chooseCarTruck(option2);
+        prompts.answer(Answer::Yes);
+        form.Command1_Click();
+        const auto& sheets = printers.recordings.back()->sheets;
+        if (sheets.size() != 1)
+            return -1;
+        const testing_support::RecordedOp* op = testing_support::find(sheets[0], u"A100"_s);
+        return op ? op->x : -1;
+    }
+};
+
+TEST_P(Form5Column, StartColumnFollowsTheStock)
+{
+    const ColumnCase& c = GetParam();
+    EXPECT_EQ(form.Option2[center]->isEnabled(), c.centerOffered);
+    fixture.addVehicle(u"A100"_s, u"Camry"_s, 0, 20000);
+    const double leftX = stockNumberX(left);
+    const double chosenX = stockNumberX(c.option2);
+    ASSERT_GE(leftX, 0);
+    ASSERT_GE(chosenX, 0);
+    const double rcol = context.company.value(u"rcol"_s).toDouble();
+    EXPECT_NEAR(chosenX - leftX, (c.column - 1) * rcol * 1440, 1);
+}
+
+const ColumnCase columnCases[] = {
+    {"TwoAcrossRight", 1, right, 2, false},
+    {"ThreeAcrossCenter", 2, center, 2, true},
+    {"ThreeAcrossRight", 2, right, 3, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Stocks, Form5Column, ::testing::ValuesIn(columnCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

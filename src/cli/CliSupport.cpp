@@ -1,0 +1,114 @@
+#include "cli/CliSupport.h"
+
+#include "core/AppContext.h"
+#include "core/ErrorLog.h"
+#include "core/Settings.h"
+#include "core/Startup.h"
+#include "printing/QtPrinterSystem.h"
+
+using namespace Qt::StringLiterals;
+
+namespace cli {
+
+CliPrompter::CliPrompter(QTextStream& err)
+    : m_err(err)
+{
+    ui::setPrompter(this);
+}
+
+CliPrompter::~CliPrompter()
+{
+    ui::setPrompter(nullptr);
+}
+
+ui::Answer CliPrompter::message(const QString& text, const QString&, ui::Buttons buttons,
+                                ui::Answer)
+{
+    if (buttons == ui::Buttons::YesNo)
+        return ui::Answer::Yes;
+    QString shown = text;
+    shown.replace(u'\r', u'\n');
+    m_err << shown << '\n';
+    m_err.flush();
+    return ui::Answer::Ok;
+}
+
+CliBatchView::CliBatchView(core::AppContext& context, printing::CarTruckChoice choice,
+                           printing::SearchMode mode)
+    : m_context(context)
+    , m_choice(choice)
+    , m_mode(mode)
+{
+}
+
+void CliBatchView::Updatelist5()
+{
+    m_selected.clear();
+    core::ResultSet& vehicles = m_context.vehicles;
+    for (; !vehicles.eof(); vehicles.moveNext())
+        m_selected.push_back(
+            printing::preselected(vehicles.value(u"cartruck"_s).toInt(), m_choice));
+}
+
+int CliBatchView::selectedCount() const
+{
+    return int(std::count(m_selected.begin(), m_selected.end(), true));
+}
+
+namespace {
+
+QString searchDescription(const PrintRequest& request)
+{
+    switch (request.mode) {
+    case printing::SearchMode::StockNumber:
+        return u"no vehicle with stock number "_s + request.searchText;
+    case printing::SearchMode::Vin:
+        return u"no vehicle with VIN "_s + request.searchText;
+    case printing::SearchMode::NotPrinted:
+        break;
+    }
+    return u"no vehicle waits for its sticker"_s;
+}
+
+} // namespace
+
+int printStickers(const PrintRequest& request, Streams& io)
+{
+    CliPrompter prompter(io.err);
+    core::AppContext context;
+    if (!core::loadProgramContext(context, [] {})) {
+        io.err << "placard-cli: cannot start; see " << core::errorLogPath() << '\n';
+        return Failure;
+    }
+    CliBatchView view(context, request.choice, request.mode);
+    try {
+        printing::openVehicleSearch(context, request.mode, request.searchText);
+        view.Updatelist5();
+    } catch (const core::PlacardError& e) {
+        core::LogError(u"placard-cli print"_s);
+        io.err << "placard-cli: " << e.description() << '\n';
+        return Failure;
+    }
+    if (view.selectedCount() == 0) {
+        io.err << "placard-cli: nothing to print: "
+               << (view.entryCount() == 0 ? searchDescription(request)
+                                          : u"no vehicle of the chosen kind"_s)
+               << '\n';
+        return Failure;
+    }
+    printing::QtPrinterSystem printers;
+    const QString printer =
+        request.printer.isEmpty() ? core::setting(u"Printer"_s) : request.printer;
+    qint16 column = printing::startingColumn(request.column, context.labelStock.orientation);
+    const qint16 printed = printing::PrintPlacard(context, view, printers, printer, column);
+    if (printed < 0) {
+        io.err << "placard-cli: Error Printing; see " << core::errorLogPath() << '\n';
+        return Failure;
+    }
+    io.out << printed << " Placards Printed\n";
+    for (const QString& file : printers.writtenFiles())
+        io.out << file << '\n';
+    return printed > 0 ? Success : Failure;
+}
+
+} // namespace cli

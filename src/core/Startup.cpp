@@ -1,0 +1,95 @@
+#include "core/Startup.h"
+
+#include "core/AppContext.h"
+#include "core/Settings.h"
+#include "printing/LoadLabels.h"
+#include "ui/Prompts.h"
+
+using namespace Qt::StringLiterals;
+
+namespace core {
+namespace {
+
+// A setting that should be a number but is not stops start-up like any error.
+qint16 shortSetting(const QString& name)
+{
+    bool ok = false;
+    const int value = setting(name).trimmed().toInt(&ok);
+    if (!ok || value < -32768 || value > 32767)
+        throw PlacardError(13, u"Type mismatch: "_s + name, u"Settings"_s);
+    return qint16(value);
+}
+
+double doubleSetting(const QString& name)
+{
+    bool ok = false;
+    const double value = setting(name).trimmed().toDouble(&ok);
+    if (!ok)
+        throw PlacardError(13, u"Type mismatch: "_s + name, u"Settings"_s);
+    return value;
+}
+
+void openCompany(AppContext& context)
+{
+    CloseResultSet(context.company);
+    context.company.open(u"SELECT * FROM Companies WHERE pkey = ?"_s, {context.CompID},
+                         u"Companies"_s);
+}
+
+// The first slot that does not carry its own number, or -1.
+int firstInconsistentSlot(const printing::LayoutTable& layout)
+{
+    for (int k = 0; k < printing::layoutElementCount; ++k) {
+        if (layout[size_t(k)].seq != k)
+            return k;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool loadProgramContext(AppContext& context, const std::function<void()>& showCompanySetup)
+{
+    try {
+        context.layout = {};
+        context.CompID = shortSetting(u"CompID"_s);
+        context.DataType = shortSetting(u"DataType"_s);
+        if (OpenDatabase(context) != 0) {
+            ui::msgBox(u"Error Loading Database"_s);
+            return false;
+        }
+        context.logonUser = logonUserName();
+        context.Version = shortSetting(u"Version"_s);
+        RegSaveValue(u"Version"_s, QString::number(context.Version));
+
+        openCompany(context);
+        if (context.company.eof()) {
+            showCompanySetup();
+            if (context.company.eof()) {
+                LogError(u"No Company Information"_s);
+                ui::msgBox(u"Error, No Company Information"_s);
+                return false;
+            }
+        }
+        const auto labelId = qint16(context.company.value(u"LABELID"_s).toInt());
+        if (printing::LoadLabels(context, context.layout, labelId, 1) != 0)
+            showCompanySetup();
+        if (const int k = firstInconsistentSlot(context.layout); k >= 0) {
+            const QString numbers =
+                QString::number(k) + u' ' + QString::number(context.layout[size_t(k)].seq);
+            LogError(u"Error Loading PrintInfo After Setup: "_s + numbers);
+            ui::msgBox(u"Error Loading PrintInfo: "_s + numbers);
+            return false;
+        }
+        context.xAdj = 0;
+        context.yAdj = 0;
+        context.xAdj = doubleSetting(u"xAdj"_s);
+        context.yAdj = doubleSetting(u"yAdj"_s);
+        return true;
+    } catch (...) {
+        LogError(u"Main"_s);
+        return false;
+    }
+}
+
+} // namespace core
