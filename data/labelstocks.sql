@@ -8,7 +8,7 @@ INSERT INTO DefPrintInfo (LabelID, seq, type, xl, xr, yb, yt, alignment, font, f
 INSERT INTO DefPrintInfo (LabelID, seq, type, xl, xr, yb, yt, alignment, font, fontsize, bold, underline, border, borderwidth, caps) VALUES (1, 2, 0, 0.35, 3.9, 1.92, 0.0, 2, 'Arial', 10, 0, 0, 0, 1, 0);
 INSERT INTO DefPrintInfo (LabelID, seq, type, xl, xr, yb, yt, alignment, font, fontsize, bold, underline, border, borderwidth, caps) VALUES (1, 3, 0, 0.35, 3.9, 2.11, 0.0, 2, 'Arial', 10, 0, 0, 0, 1, 0);
 INSERT INTO DefPrintInfo (LabelID, seq, type, xl, xr, yb, yt, alignment, font, fontsize, bold, underline, border, borderwidth, caps) VALUES (1, 4, 0, 0.35, 3.9, 2.3, 0.0, 2, 'Arial', 10, 0, 0, 0, 1, 0);
-INSERT INTO DefPrintInfo (LabelID, seq, type, xl, xr, yb, yt, alignment, font, fontsize, bold, underline, border, borderwidth, caps) VALUES (1, 5, 0, 0.35, 3.9, 2.74, 2.46, 2, 'Arial', 12, 1, 0, 1, 12, 2);
+INSERT INTO DefPrintInfo (LabelID, seq, type, xl, xr, yb, yt, alignment, font, fontsize, bold, underline, border, borderwidth, caps) VALUES (1, 5, 0, 0.35, 3.9, 2.74, 2.53, 2, 'Arial', 12, 1, 0, 1, 12, 2);
 INSERT INTO DefPrintInfo (LabelID, seq, type, xl, xr, yb, yt, alignment, font, fontsize, bold, underline, border, borderwidth, caps) VALUES (1, 6, 0, 0.35, 3.9, 8.78, 0.0, 2, 'Arial', 9, 1, 0, 0, 1, 0);
 INSERT INTO DefPrintInfo (LabelID, seq, type, xl, xr, yb, yt, alignment, font, fontsize, bold, underline, border, borderwidth, caps) VALUES (1, 7, 0, 0.35, 1.6, 3.1, 0.0, 0, 'Arial', 9, 1, 0, 0, 1, 0);
 INSERT INTO DefPrintInfo (LabelID, seq, type, xl, xr, yb, yt, alignment, font, fontsize, bold, underline, border, borderwidth, caps) VALUES (1, 8, 0, 0.35, 1.6, 3.32, 0.0, 0, 'Arial', 9, 1, 0, 0, 1, 0);
@@ -31,7 +31,7 @@ INSERT INTO DefPrintInfo (LabelID, seq, type, xl, xr, yb, yt, alignment, font, f
 INSERT INTO DefPrintInfo (LabelID, seq, type, xl, xr, yb, yt, alignment, font, fontsize, bold, underline, border, borderwidth, caps) VALUES (2, 2, 0, 0.25, 3.5, 1.482, 0.0, 2, 'Arial', 8.5, 0, 0, 0, 1, 0);
 INSERT INTO DefPrintInfo (LabelID, seq, type, xl, xr, yb, yt, alignment, font, fontsize, bold, underline, border, borderwidth, caps) VALUES (2, 3, 0, 0.25, 3.5, 1.627, 0.0, 2, 'Arial', 8.5, 0, 0, 0, 1, 0);
 INSERT INTO DefPrintInfo (LabelID, seq, type, xl, xr, yb, yt, alignment, font, fontsize, bold, underline, border, borderwidth, caps) VALUES (2, 4, 0, 0.25, 3.5, 1.772, 0.0, 2, 'Arial', 8.5, 0, 0, 0, 1, 0);
-INSERT INTO DefPrintInfo (LabelID, seq, type, xl, xr, yb, yt, alignment, font, fontsize, bold, underline, border, borderwidth, caps) VALUES (2, 5, 0, 0.25, 3.5, 2.106, 1.893, 2, 'Arial', 10, 1, 0, 1, 12, 2);
+INSERT INTO DefPrintInfo (LabelID, seq, type, xl, xr, yb, yt, alignment, font, fontsize, bold, underline, border, borderwidth, caps) VALUES (2, 5, 0, 0.25, 3.5, 2.106, 1.947, 2, 'Arial', 10, 1, 0, 1, 12, 2);
 INSERT INTO DefPrintInfo (LabelID, seq, type, xl, xr, yb, yt, alignment, font, fontsize, bold, underline, border, borderwidth, caps) VALUES (2, 6, 0, 0.25, 3.5, 6.701, 0.0, 2, 'Arial', 8, 1, 0, 0, 1, 0);
 INSERT INTO DefPrintInfo (LabelID, seq, type, xl, xr, yb, yt, alignment, font, fontsize, bold, underline, border, borderwidth, caps) VALUES (2, 7, 0, 0.25, 1.394, 2.38, 0.0, 0, 'Arial', 8, 1, 0, 0, 1, 0);
 INSERT INTO DefPrintInfo (LabelID, seq, type, xl, xr, yb, yt, alignment, font, fontsize, bold, underline, border, borderwidth, caps) VALUES (2, 8, 0, 0.25, 1.394, 2.548, 0.0, 0, 'Arial', 8, 1, 0, 0, 1, 0);
@@ -54,7 +54,7 @@ INSERT INTO DefPrintInfo (LabelID, seq, type, xl, xr, yb, yt, alignment, font, f
 INSERT INTO DefPrintInfo (LabelID, seq, type, xl, xr, yb, yt, alignment, font, fontsize, bold, underline, border, borderwidth, caps) VALUES (3, 2, 0, 0.35, 3.9, 1.92, 0.0, 2, 'Arial', 10, 0, 0, 0, 1, 0);
 INSERT INTO DefPrintInfo (LabelID, seq, type, xl, xr, yb, yt, alignment, font, fontsize, bold, underline, border, borderwidth, caps) VALUES (3, 3, 0, 0.35, 3.9, 2.11, 0.0, 2, 'Arial', 10, 0, 0, 0, 1, 0);
 INSERT INTO DefPrintInfo (LabelID, seq, type, xl, xr, yb, yt, alignment, font, fontsize, bold, underline, border, borderwidth, caps) VALUES (3, 4, 0, 0.35, 3.9, 2.3, 0.0, 2, 'Arial', 10, 0, 0, 0, 1, 0);
-INSERT INTO DefPrintInfo (LabelID, seq, type, xl, xr, yb, yt, alignment, font, fontsize, bold, underline, border, borderwidth, caps) VALUES (3, 5, 0, 0.35, 3.9, 2.74, 2.46, 2, 'Arial', 12, 1, 0, 1, 12, 2);
+INSERT INTO DefPrintInfo (LabelID, seq, type, xl, xr, yb, yt, alignment, font, fontsize, bold, underline, border, borderwidth, caps) VALUES (3, 5, 0, 0.35, 3.9, 2.74, 2.53, 2, 'Arial', 12, 1, 0, 1, 12, 2);
 INSERT INTO DefPrintInfo (LabelID, seq, type, xl, xr, yb, yt, alignment, font, fontsize, bold, underline, border, borderwidth, caps) VALUES (3, 6, 0, 0.35, 3.9, 11.78, 0.0, 2, 'Arial', 9, 1, 0, 0, 1, 0);
 INSERT INTO DefPrintInfo (LabelID, seq, type, xl, xr, yb, yt, alignment, font, fontsize, bold, underline, border, borderwidth, caps) VALUES (3, 7, 0, 0.35, 1.6, 3.1, 0.0, 0, 'Arial', 9, 1, 0, 0, 1, 0);
 INSERT INTO DefPrintInfo (LabelID, seq, type, xl, xr, yb, yt, alignment, font, fontsize, bold, underline, border, borderwidth, caps) VALUES (3, 8, 0, 0.35, 1.6, 3.32, 0.0, 0, 'Arial', 9, 1, 0, 0, 1, 0);

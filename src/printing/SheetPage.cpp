@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -11,8 +12,10 @@ using namespace Qt::StringLiterals;
 
 namespace printing {
 namespace {
-// Measurements are kept per font and text; a bound keeps long runs flat.
+// Measurements and shaped texts are kept per font and text; a bound keeps
+// long runs flat.
 constexpr qsizetype maxCachedWidths = 200000;
+constexpr qsizetype maxCachedShapes = 20000;
 } // namespace
 
 QPageSize pageSizeForCode(int code)
@@ -70,6 +73,8 @@ void SheetPage::applyFont()
     m_font.setBold(m_bold);
     m_font.setUnderline(m_underline);
     m_font.setHintingPreference(QFont::PreferNoHinting);
+    m_fontKey = m_font.family() + u'|' + QString::number(m_font.pixelSize()) +
+                (m_bold ? u"|b"_s : u"|"_s) + u'\x1f';
     m_metrics.reset();
 }
 
@@ -82,7 +87,7 @@ const QFontMetricsF& SheetPage::metrics()
 
 double SheetPage::textWidth(const QString& text)
 {
-    const QString key = m_font.key() + u'\x1f' + text;
+    const QString key = m_fontKey + text;
     const auto it = m_widths.constFind(key);
     if (it != m_widths.cend())
         return *it;
@@ -98,9 +103,26 @@ double SheetPage::textHeight(const QString&)
     return metrics().lineSpacing();
 }
 
+std::shared_ptr<const QList<QGlyphRun>> SheetPage::shaped(const QString& text)
+{
+    const QString key = m_fontKey + (m_underline ? u"u"_s : u"-"_s) + text;
+    const auto it = m_shaped.constFind(key);
+    if (it != m_shaped.cend())
+        return *it;
+    if (m_shaped.size() >= maxCachedShapes)
+        m_shaped.clear();
+    QTextLayout layout(text, m_font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    auto runs = std::make_shared<const QList<QGlyphRun>>(layout.glyphRuns());
+    m_shaped.insert(key, runs);
+    return runs;
+}
+
 void SheetPage::print(const QString& text)
 {
-    m_ops.push_back(TextOp{m_font, QPointF(m_x, m_y + metrics().ascent()), text});
+    m_ops.push_back(TextOp{shaped(text), QPointF(m_x, m_y)});
     m_y += metrics().lineSpacing();
     m_x = 0;
 }
@@ -171,8 +193,8 @@ void SheetPage::paintSheet(QPainter& painter, const std::vector<Op>& ops)
     for (const Op& op : ops) {
         if (const auto* text = std::get_if<TextOp>(&op)) {
             painter.setPen(Qt::black);
-            painter.setFont(text->font);
-            painter.drawText(text->baseline, text->text);
+            for (const QGlyphRun& run : *text->glyphs)
+                painter.drawGlyphRun(text->topLeft, run);
         } else if (const auto* rect = std::get_if<RectOp>(&op)) {
             painter.setPen(QPen(Qt::black, std::max(1.0, penWidthTwips(rect->penWidth)),
                                 Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));

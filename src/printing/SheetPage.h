@@ -4,10 +4,12 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QImage>
 #include <QPageLayout>
 
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -55,10 +57,10 @@ public:
     static double penWidthTwips(int width) { return width * twipsPerInch / 600.0; }
 
 protected:
+    // Shaped once per font and text, drawn as often as it recurs.
     struct TextOp {
-        QFont font;
-        QPointF baseline;
-        QString text;
+        std::shared_ptr<const QList<QGlyphRun>> glyphs;
+        QPointF topLeft;
     };
     struct RectOp {
         QRectF rect;
@@ -82,6 +84,7 @@ protected:
 
 private:
     void applyFont();
+    std::shared_ptr<const QList<QGlyphRun>> shaped(const QString& text);
     const QFontMetricsF& metrics();
 
     QString m_fontName;
@@ -89,8 +92,10 @@ private:
     bool m_bold = false;
     bool m_underline = false;
     QFont m_font;
+    QString m_fontKey; // what a width depends on: family, size, weight
     std::optional<QFontMetricsF> m_metrics;
     QHash<QString, double> m_widths;
+    QHash<QString, std::shared_ptr<const QList<QGlyphRun>>> m_shaped;
     double m_x = 0;
     double m_y = 0;
     int m_penWidth = 1;

@@ -29,6 +29,17 @@ std::string str(const QString& text)
     return text.toStdString();
 }
 
+// Failures name the table row.
+template <typename Case>
+requires requires(const Case& c)
+{
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 // Option1 indexes.
 constexpr int stockNumber = 0;
 constexpr int vin = 1;
@@ -173,15 +184,15 @@ TEST_F(Form5Test, OpensReadyToListTheUnprintedVehicles)
 
 TEST_F(Form5Test, CarTruckAndColumnAreSeparateChoices)
 {
-    form.Option2[car]->click();
-    form.Option2[right]->click();
-    EXPECT_TRUE(form.Option2[car]->isChecked());
-    EXPECT_TRUE(form.Option2[right]->isChecked());
-    EXPECT_FALSE(form.Option2[both]->isChecked());
-    EXPECT_FALSE(form.Option2[left]->isChecked());
-    form.Option2[truck]->click();
-    EXPECT_FALSE(form.Option2[car]->isChecked());
-    EXPECT_TRUE(form.Option2[right]->isChecked());
+    for (int column : {left, center, right}) {
+        for (int carTruck : {car, truck, both}) {
+            form.Option2[size_t(column)]->setChecked(true);
+            form.Option2[size_t(carTruck)]->setChecked(true);
+            EXPECT_TRUE(form.Option2[size_t(column)]->isChecked()) << column << " " << carTruck;
+            for (int other : {car, truck, both})
+                EXPECT_EQ(form.Option2[size_t(other)]->isChecked(), other == carTruck);
+        }
+    }
 }
 
 struct ValidationCase {

@@ -16,6 +16,17 @@ std::string str(const QString& text)
     return text.toStdString();
 }
 
+// Failures name the table row.
+template <typename Case>
+requires requires(const Case& c)
+{
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class VehicleListTest : public ::testing::Test {
 protected:
     // A Data row of the current company with only these columns set.

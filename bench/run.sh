@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Print benchmark: whole-process stickers per second and peak memory of
+# `placard-cli print` for 300 and 3,000 vehicles (8 items, 3 with two includes
+# lines, a logo, two across, PDF printer), and one whole `placard-cli demo`.
+# Usage: bench/run.sh [BUILD_DIR]   (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+bin="$build/bin"
+out=bench/out
+mkdir -p "$out"
+
+measure() { # label, then the command
+    local label=$1; shift
+    /usr/bin/time -f "%e %M" -o "$out/time.txt" "$@" > "$out/stdout.txt" 2> "$out/stderr.txt"
+    read -r seconds kb < "$out/time.txt"
+    echo "$label $seconds $kb"
+}
+
+for n in 300 3000; do
+    home="$out/home-$n"
+    "$bin/make_bench_data" "$home" "$n"
+    read -r _ seconds kb < <(measure "print-$n" env PLACARD_HOME="$home" "$bin/placard-cli" print)
+    printed=$(grep -o '^[0-9]* Placards Printed' "$out/stdout.txt" | cut -d' ' -f1)
+    pdf=$(tail -n 1 "$out/stdout.txt")
+    pages=$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')
+    size=$(stat -c %s "$pdf")
+    awk -v n="$printed" -v s="$seconds" -v kb="$kb" -v p="$pages" -v b="$size" -v v="$n" \
+        'BEGIN { printf "%5d vehicles: %d stickers in %.2f s = %.0f stickers/s, peak %.1f MB, %d pages, PDF %.1f MB\n", v, n, s, n / s, kb / 1024, p, b / 1048576 }'
+done
+
+rm -rf "$out/demo"
+read -r _ seconds kb < <(measure demo "$bin/placard-cli" demo --home "$out/demo")
+awk -v s="$seconds" -v kb="$kb" 'BEGIN { printf "demo: %.2f s, peak %.1f MB\n", s, kb / 1024 }'
