@@ -1,6 +1,9 @@
 #include "support/TempHome.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +35,23 @@ QProcessEnvironment bareEnvironment()
     QProcessEnvironment env;
     env.insert(u"PATH_UNUSED"_s, u"1"_s);
     return env;
+}
+
+QProcessEnvironment withHome(const QString& home)
+{
+    QProcessEnvironment env = bareEnvironment();
+    env.insert(u"PLACARD_HOME"_s, home);
+    return env;
+}
+
+int pdfPages(const QString& pdf)
+{
+    QProcess p;
+    p.start(u"pdfinfo"_s, {pdf});
+    p.waitForFinished(60000);
+    const auto m = QRegularExpression(u"Pages:\\s+(\\d+)"_s)
+                       .match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 TEST(CliVin, PrintsCheckDigitAndVerdictPerVin)
@@ -90,6 +110,100 @@ TEST(Cli, HelpListsTheCommands)
     const CliRun r = runCli({u"--help"_s});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out.contains(u"  vin "_s)) << r.out.toStdString();
+}
+
+// One demo run, shared by the print tests that need a dealer to exist.
+class CliDemo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        demo = runCli({u"demo"_s, u"--home"_s, home.path()}, bareEnvironment());
+        ASSERT_EQ(demo.status, 0) << demo.err.toStdString();
+    }
+
+    QStringList pdfFiles() const
+    {
+        return QDir(home.file(u"Stickers"_s)).entryList({u"*.pdf"_s}, QDir::Files, QDir::Name);
+    }
+
+    TempHome home;
+    CliRun demo;
+};
+
+TEST_F(CliDemo, PrintsEveryStickerOfTheDemoDealerToOnePdf)
+{
+    const QStringList lines = demo.out.trimmed().split(u'\n');
+    ASSERT_EQ(lines.size(), 3) << demo.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(u"Demo dealer \"Riverside Motors\" set up in "_s));
+    EXPECT_EQ(lines[1], u"8 Placards Printed"_s);
+    EXPECT_TRUE(QFile::exists(lines[2]));
+    EXPECT_EQ(pdfPages(lines[2]), 4);
+    EXPECT_TRUE(QFile::exists(home.file(u"demo-logo.png"_s)));
+    EXPECT_TRUE(home.errorLogLines().isEmpty()) << home.read(u"placard.log"_s).toStdString();
+}
+
+TEST_F(CliDemo, RefusesADirectoryThatHoldsACompanyUnlessForced)
+{
+    const CliRun again = runCli({u"demo"_s, u"--home"_s, home.path()});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_TRUE(again.err.contains(u"already holds a dealer company"_s)) << again.err.toStdString();
+    EXPECT_EQ(pdfFiles().size(), 1);
+    const CliRun forced = runCli({u"demo"_s, u"--home"_s, home.path(), u"--force"_s});
+    EXPECT_EQ(forced.status, 0) << forced.err.toStdString();
+    EXPECT_TRUE(forced.out.contains(u"8 Placards Printed"_s));
+    EXPECT_EQ(pdfFiles().size(), 2);
+}
+
+TEST_F(CliDemo, PrintChoosesVehiclesAndReportsWhatItDid)
+{
+    struct Case {
+        QStringList args;
+        int status;
+        const char* out;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{}, 1, "", "nothing to print: no vehicle waits for its sticker"},
+        {{u"--stock"_s, u"R24018"_s}, 0, "1 Placards Printed", ""},
+        {{u"--stock"_s, u"r24018"_s, u"--truck"_s}, 1, "", "no vehicle of the chosen kind"},
+        {{u"--stock"_s, u"T24105"_s, u"--truck"_s, u"--column"_s, u"right"_s},
+         0,
+         "1 Placards Printed",
+         ""},
+        {{u"--stock"_s, u"NOPE1"_s}, 1, "", "no vehicle with stock number NOPE1"},
+        {{u"--stock"_s, u"R24"_s}, 2, "", "You Must Enter at least 4 Characters"},
+        {{u"--vin"_s, u"1RVAB41D"_s}, 2, "", "You Must Enter 17 Characters for a Vin Number"},
+        {{u"--column"_s, u"middle"_s}, 2, "", "usage: placard-cli print"},
+        {{u"--stock"_s, u"R24018"_s, u"--printer"_s, u"No Such Printer"_s},
+         1,
+         "",
+         "Must Select a Valid Printer!\nPlease go to Setup"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = runCli(QStringList{u"print"_s} + c.args, withHome(home.path()));
+        const std::string what = c.args.join(u' ').toStdString();
+        EXPECT_EQ(r.status, c.status) << what << "\n" << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QString::fromUtf8(c.out))) << what << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.err))) << what << r.err.toStdString();
+    }
+    EXPECT_EQ(pdfFiles().size(), 3) << "the demo run and two single stickers";
+}
+
+TEST(CliPrint, StartUpFailuresAreClearAndExitOne)
+{
+    TempHome home;
+    CliRun r = runCli({u"print"_s}, withHome(home.path()));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(u"Error, No Company Information"_s)) << r.err.toStdString();
+
+    QFile ini(home.file(u"placard.ini"_s));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Setup]\nDatabase=/nonexistent/folder/placard.db\n");
+    ini.close();
+    r = runCli({u"print"_s}, withHome(home.path()));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(u"Error Opening Database \nDescription: "_s)) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(u"Error Loading Database"_s));
 }
 
 } // namespace
