@@ -344,7 +344,7 @@ void Form5::print()
         Label2->setText(QString::number(printed) + u" Placards Printed"_s);
     else
         ui::msgBox(u"Error Printing"_s);
-    Command1->setText(printCaption);
+    Command1->setText(List1->count() > 0 ? printCaption : searchCaption);
     setRunning(false);
 }
 

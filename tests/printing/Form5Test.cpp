@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using testing_support::RecordingPrinterSystem;
@@ -603,7 +604,9 @@ TEST_F(Form5Test, CancelDuringARunStopsItAndStaysOpen)
     form.Command1_Click();
     bool ranDuringTheRun = false;
     HookedPrompter hooked(prompts, loadCars, [&] {
-        ranDuringTheRun = !form.Command1->isEnabled();
+        // Only Cancel is live while the run walks the list.
+        ranDuringTheRun = !form.Command1->isEnabled() && !form.List1->isEnabled() &&
+                          !form.Frame2->isEnabled() && form.Command2->isEnabled();
         form.Command2_Click();
     });
     prompts.answer(Answer::Yes).answer(Answer::Yes);
