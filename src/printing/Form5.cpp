@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "ui/Prompts.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -171,7 +172,12 @@ bool Form5::eventFilter(QObject* watched, QEvent* event)
     const int option1 = indexOf(Option1, watched);
     const int option2 = indexOf(Option2, watched);
     if (watched == Text1 && leftWithinWindow(event))
-        later([this] { Text1_LostFocus(); });
+        later([this] {
+            // Focus taken by the button leaves the search to its click, so one
+            // press never searches and then starts printing.
+            if (QApplication::focusWidget() != Command1)
+                Text1_LostFocus();
+        });
     else if (option1 >= 0 && keyReleased(event))
         later([this, option1] { Option1_KeyUp(option1); });
     else if (option1 >= 0 && leftWithinWindow(event))

@@ -504,6 +504,26 @@ TEST_F(Form5Test, ControlsReachTheirHandlers)
     EXPECT_TRUE(closed);
 }
 
+TEST_F(Form5Test, PressingSearchFromTheTextBoxSearchesOnceAndNeverPrints)
+{
+    fixture.addVehicle(u"C100"_s, u"Camry"_s, 0, 20000);
+    form.Option1[stockNumber]->click();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.Text1->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), form.Text1);
+    form.Text1->setText(u"C100"_s);
+    // The button takes the focus on its press; its click then does the search.
+    form.Command1->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(form.List1->count(), 0);
+    form.Command1->click();
+    EXPECT_EQ(form.List1->count(), 1);
+    EXPECT_EQ(str(form.Command1->text()), "&Print");
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
 const QString loadCars =
     u"Make sure the Printer is turned on and the Car Placard Stickers are Loaded"_s;
 const QString loadTrucks =
