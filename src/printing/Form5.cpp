@@ -102,7 +102,7 @@ void Form5::createControls()
         Option2[i] = new QRadioButton(option2[i].first, option2[i].second);
 
     Label3 = new QLabel(u"  StockNum  Model      Last 8  MSRP      Total    Items"_s, this);
-    Label3->setFont(fixedPitch(u"Courier"_s));
+    Label3->setFont(fixedPitch(u"Courier New"_s));
     List1 = new QListWidget(this);
     List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     List1->setFont(fixedPitch(u"Courier New"_s));
