@@ -327,13 +327,13 @@ int runDemo(const QStringList& args, Streams& io)
         context.DataType = qint16(core::setting(u"DataType"_s).toInt());
         if (core::OpenDatabase(context) != 0)
             return Failure;
-        if (holdsCompany(context.db) && !force) {
-            io.err << "placard-cli demo: " << home
-                   << " already holds a dealer company; nothing was changed.\n"
-                      "Use --force to add the demo company to it anyway, or --home DIR.\n";
-            return Failure;
-        }
         try {
+            if (holdsCompany(context.db) && !force) {
+                io.err << "placard-cli demo: " << home
+                       << " already holds a dealer company; nothing was changed.\n"
+                          "Use --force to add the demo company to it anyway, or --home DIR.\n";
+                return Failure;
+            }
             const QString logo = home + u"/demo-logo.png"_s;
             drawLogo(logo);
             core::Transaction transaction(context.db);

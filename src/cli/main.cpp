@@ -88,5 +88,10 @@ int main(int argc, char** argv)
     const auto app = makeApplication(command->needsGui, argc, argv);
     core::setProgramName(u"placard"_s);
     const QStringList args = QCoreApplication::arguments().mid(2);
-    return command->run(args, io);
+    try {
+        return command->run(args, io);
+    } catch (const std::exception& e) {
+        err << "placard-cli: " << e.what() << '\n';
+        return cli::Failure;
+    }
 }

@@ -9,8 +9,21 @@ using namespace Qt::StringLiterals;
 
 namespace core {
 
+namespace {
+// Drivers report codes as text; one that is not a number still must not read as 0.
+int errorNumber(const QSqlError& error)
+{
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric);
+    return numeric && code != 0 ? code : 1000 + int(error.type());
+}
+
+// Statements are built by the program, so a handful are ever in use.
+constexpr qsizetype maxPreparedStatements = 256;
+} // namespace
+
 DbError::DbError(const QSqlError& error, const QString& source)
-    : PlacardError(error.nativeErrorCode().toInt(),
+    : PlacardError(errorNumber(error),
                    error.text().trimmed().isEmpty() ? u"Database error"_s : error.text().trimmed(),
                    source)
 {
@@ -95,7 +108,7 @@ void Database::openOdbc(const QString& connectionText)
     m_dialect = {Engine::Odbc};
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QODBC"_s, m_connectionName);
     db.setDatabaseName(connectionText);
-    db.setConnectOptions(u"SQL_ATTR_LOGIN_TIMEOUT=10;SQL_ATTR_CONNECTION_TIMEOUT=10"_s);
+    db.setConnectOptions(u"SQL_ATTR_LOGIN_TIMEOUT=10"_s);
     checkOpened(db.open(), u"QODBC"_s);
 }
 
@@ -117,6 +130,8 @@ QSqlQuery& Database::query(const QString& sql, const QVariantList& params)
     if (!isOpen())
         throw PlacardError(3704, u"Operation is not allowed when the object is closed."_s,
                            u"Database"_s);
+    if (m_prepared.size() >= maxPreparedStatements && !m_prepared.contains(sql))
+        m_prepared.clear();
     std::shared_ptr<QSqlQuery>& slot = m_prepared[sql];
     if (!slot) {
         auto prepared = std::make_shared<QSqlQuery>(QSqlDatabase::database(m_connectionName));
@@ -144,6 +159,11 @@ int Database::execute(const QString& sql, const QVariantList& params)
     const int affected = q.numRowsAffected();
     q.finish();
     return affected;
+}
+
+bool Database::hasNoTables() const
+{
+    return QSqlDatabase::database(m_connectionName, false).tables().isEmpty();
 }
 
 bool Database::hasTable(const QString& table) const

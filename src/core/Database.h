@@ -57,6 +57,7 @@ public:
     // kept, so a statement run once per sticker is parsed once per run.
     QSqlQuery& query(const QString& sql, const QVariantList& params = {});
     bool hasTable(const QString& table) const;
+    bool hasNoTables() const;
 
     void beginTransaction();
     void commit();

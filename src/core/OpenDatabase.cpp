@@ -4,8 +4,6 @@
 #include "core/Settings.h"
 #include "ui/Prompts.h"
 
-#include <QFileInfo>
-
 #include <pwd.h>
 #include <unistd.h>
 
@@ -25,11 +23,9 @@ QString odbcValue(const QString& value)
     return u'{' + escaped + u'}';
 }
 
-void openSqliteFile(Database& db, const QString& path)
+void installWhenEmpty(Database& db)
 {
-    const bool isNew = !QFileInfo::exists(path) || QFileInfo(path).size() == 0;
-    db.openSqlite(path);
-    if (isNew && needsInstall(db))
+    if (needsInstall(db))
         installSchema(db);
 }
 
@@ -54,11 +50,10 @@ int OpenDatabase(AppContext& context)
         server = setting(u"Server"_s);
         if (context.DataType == 1) {
             context.db.openOdbc(odbcConnectionText());
-            if (needsInstall(context.db))
-                installSchema(context.db);
         } else {
-            openSqliteFile(context.db, database);
+            context.db.openSqlite(database);
         }
+        installWhenEmpty(context.db);
         return 0;
     } catch (const PlacardError& e) {
         context.db.close();

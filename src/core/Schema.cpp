@@ -45,10 +45,7 @@ QStringList statementsOf(const QString& text)
 
 } // namespace
 
-bool needsInstall(const Database& db)
-{
-    return !db.hasTable(u"Data"_s);
-}
+bool needsInstall(const Database& db) { return db.hasNoTables(); }
 
 void installSchema(Database& db)
 {

@@ -10,7 +10,8 @@ inline constexpr int schemaVersion = 1;
 // transaction, and records the schema version.
 void installSchema(Database& db);
 
-// True when the database holds no tables of ours yet.
+// True when the database holds no tables at all: new, or left empty by an
+// install that did not finish. A database with tables is never touched.
 bool needsInstall(const Database& db);
 
 } // namespace core

@@ -16,10 +16,26 @@ QString settingsFilePath()
     return programDirectory() + u'/' + programName() + u".ini"_s;
 }
 
+namespace {
+// Value names are matched without regard to case, as a hand-edited file may
+// spell them differently.
+QString storedKey(QSettings& settings, const QString& valueName)
+{
+    settings.beginGroup(group);
+    const QStringList keys = settings.childKeys();
+    settings.endGroup();
+    for (const QString& key : keys) {
+        if (key.compare(valueName, Qt::CaseInsensitive) == 0)
+            return group + u'/' + key;
+    }
+    return group + u'/' + valueName;
+}
+} // namespace
+
 QString RegGetValue(const QString& valueName, const QString& defaultText)
 {
     QSettings settings(settingsFilePath(), QSettings::IniFormat);
-    const QVariant value = settings.value(group + u'/' + valueName);
+    const QVariant value = settings.value(storedKey(settings, valueName));
     if (value.typeId() != QMetaType::QString)
         return defaultText;
     return value.toString();
@@ -28,7 +44,7 @@ QString RegGetValue(const QString& valueName, const QString& defaultText)
 void RegSaveValue(const QString& valueName, const QString& value)
 {
     QSettings settings(settingsFilePath(), QSettings::IniFormat);
-    settings.setValue(group + u'/' + valueName, value);
+    settings.setValue(storedKey(settings, valueName), value);
     settings.sync();
 }
 

@@ -36,6 +36,15 @@ void openCompany(AppContext& context)
                          u"Companies"_s);
 }
 
+qint16 companyLabelId(const AppContext& context)
+{
+    bool ok = false;
+    const int id = context.company.value(u"LABELID"_s).toInt(&ok);
+    if (!ok || id < -32768 || id > 32767)
+        throw PlacardError(94, u"Invalid LABELID in the company row"_s, u"Companies"_s);
+    return qint16(id);
+}
+
 // The first slot that does not carry its own number, or -1.
 int firstInconsistentSlot(const printing::LayoutTable& layout)
 {
@@ -71,7 +80,7 @@ bool loadProgramContext(AppContext& context, const std::function<void()>& showCo
                 return false;
             }
         }
-        const auto labelId = qint16(context.company.value(u"LABELID"_s).toInt());
+        const qint16 labelId = companyLabelId(context);
         if (printing::LoadLabels(context, context.layout, labelId, 1) != 0)
             showCompanySetup();
         if (const int k = firstInconsistentSlot(context.layout); k >= 0) {

@@ -77,6 +77,31 @@ TEST_F(DatabaseTest, ExistingFileIsOpenedAsItIs)
               1);
 }
 
+TEST(DatabaseInstall, EmptyDatabaseIsInstalledAndOneWithTablesIsNot)
+{
+    TempHome home;
+    // An empty file (or one an interrupted install rolled back) gets the schema.
+    QFile empty(home.file(u"placard.db"_s));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    {
+        core::AppContext context;
+        ASSERT_EQ(core::OpenDatabase(context), 0);
+        EXPECT_TRUE(context.db.hasTable(u"LabelInfo"_s));
+    }
+    // A database of something else is left as it is.
+    core::RegSaveValue(u"Database"_s, home.file(u"other.db"_s));
+    {
+        core::AppContext context;
+        ASSERT_EQ(core::OpenDatabase(context), 0);
+        context.db.execute(u"CREATE TABLE Unrelated (x INTEGER)"_s);
+    }
+    core::AppContext context;
+    ASSERT_EQ(core::OpenDatabase(context), 0);
+    EXPECT_TRUE(context.db.hasTable(u"LabelInfo"_s)) << "installed when it was new";
+    context.db.close();
+}
+
 TEST_F(DatabaseTest, CountByUpdateCountsUnchangedMatches)
 {
     addVehicle(u"A100"_s);
@@ -141,6 +166,20 @@ TEST_F(DatabaseTest, CloseResultSetDiscardsAPendingNewRow)
 
     core::ResultSet never(context.db);
     EXPECT_NO_THROW(core::CloseResultSet(never));
+}
+
+TEST_F(DatabaseTest, MovingOffAnEditedRowWritesIt)
+{
+    addVehicle(u"S1"_s);
+    addVehicle(u"S2"_s);
+    core::ResultSet rs(context.db);
+    rs.open(u"SELECT * FROM Data ORDER BY stocknum"_s, {}, u"Data"_s);
+    rs.setValue(u"model"_s, u"Edited"_s);
+    rs.moveNext();
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data WHERE model = 'Edited'"_s), 1);
+    rs.setValue(u"model"_s, u"Dropped"_s);
+    core::CloseResultSet(rs);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data WHERE model = 'Dropped'"_s), 0);
 }
 
 TEST_F(DatabaseTest, ReadOnlySetRefusesEdits)

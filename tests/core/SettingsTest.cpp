@@ -76,6 +76,16 @@ TEST(Settings, ValuesWrittenByHandAreRead)
     EXPECT_EQ(core::setting(u"xAdj"_s), u"-0.125"_s);
 }
 
+TEST(Settings, ValueNamesMatchWithoutRegardToCase)
+{
+    TempHome home;
+    writeIni(home, "[Setup]\ncompid=3\n");
+    EXPECT_EQ(core::setting(u"CompID"_s), u"3"_s);
+    core::RegSaveValue(u"CompID"_s, u"4"_s);
+    EXPECT_EQ(core::setting(u"COMPID"_s), u"4"_s);
+    EXPECT_FALSE(home.read(u"placard.ini"_s).contains(u"CompID"_s)) << "rewritten in place";
+}
+
 TEST(Settings, ValuesThatAreNotPlainTextReadAsDefault)
 {
     TempHome home;
