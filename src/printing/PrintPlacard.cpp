@@ -51,16 +51,17 @@ void setUpPage(Page& page, const LabelStock& stock)
     page.setFont(u"Arial"_s, 8, true, false);
 }
 
-double columnOffsetFor(qint16 sheetColumn, double rcol)
+// Columns 2 and 3 need the column distance; a missing one fails the run rather
+// than printing stickers over each other.
+double columnOffsetFor(qint16 sheetColumn, const QVariant& rcol)
 {
-    switch (sheetColumn) {
-    case 2:
-        return rcol;
-    case 3:
-        return rcol + rcol;
-    default:
+    if (sheetColumn != 2 && sheetColumn != 3)
         return 0;
-    }
+    bool ok = false;
+    const double distance = rcol.toDouble(&ok);
+    if (rcol.isNull() || !ok)
+        throw core::PlacardError(94, u"Invalid use of Null: rcol"_s, u"PrintPlacard"_s);
+    return sheetColumn == 2 ? distance : distance + distance;
 }
 
 // One sticker: captions and values, the items with their includes lines,
@@ -117,7 +118,7 @@ private:
                       PriceFlag);
             const QVariant desc = rows.value(u"desc"_s);
             PrintText(m_context, m_page, 21, desc, m_offset, descOffset, MarkFlag);
-            if (rows.value(u"icnt"_s).toInt() >= 1) {
+            if (rows.value(u"icnt"_s).toDouble() >= 1) {
                 PrintText(m_context, m_page, 21, desc, m_offset, descOffset, IncludesHeadingFlag);
                 includes.open(includesQuery, {rows.value(u"pkey"_s)});
                 for (; !includes.eof(); includes.moveNext())
@@ -132,7 +133,7 @@ private:
     {
         const core::ResultSet& company = m_context.company;
         const QVariant path = company.value(u"s1"_s);
-        if (company.isNull(u"t1"_s) || company.value(u"t1"_s).toInt() != 1 || path.isNull() ||
+        if (company.isNull(u"t1"_s) || company.value(u"t1"_s).toDouble() != 1 || path.isNull() ||
             !QFileInfo(path.toString()).isFile())
             return;
         const PrintInfoRecord& r = m_context.layout[1];
@@ -192,8 +193,7 @@ public:
 private:
     bool printSticker()
     {
-        const double offset =
-            columnOffsetFor(m_column, m_context.company.value(u"rcol"_s).toDouble());
+        const double offset = columnOffsetFor(m_column, m_context.company.value(u"rcol"_s));
         // Lets a press of the window's cancel button through between stickers.
         QCoreApplication::processEvents();
         if (m_context.StopFlag != 0) {

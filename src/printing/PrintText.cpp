@@ -6,7 +6,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -52,7 +54,7 @@ double toTwips(double inches)
 bool elementSwitchedOff(core::AppContext& context, qint16 element)
 {
     const QVariant value = context.company.value(u"t"_s + QString::number(element));
-    return !value.isNull() && value.toInt() != 1;
+    return !value.isNull() && value.toDouble() != 1;
 }
 
 void addLine(std::vector<Line>& lines, Page& page, const QString& text)
@@ -128,13 +130,41 @@ std::vector<Line> shrinkToOneLine(Page& page, const QString& text, double fontsi
     return {{text, page.textWidth(text)}};
 }
 
+// A number, or text that reads as one ("1,234.50" included).
+std::optional<double> amountOf(const QVariant& field)
+{
+    bool numeric = false;
+    double value = field.toDouble(&numeric);
+    if (!numeric && field.typeId() == QMetaType::QString)
+        value = QString(field.toString()).remove(u',').toDouble(&numeric);
+    if (!numeric || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// Line breaks and other control characters cannot stand in one line.
+QString withoutControls(const QString& text)
+{
+    QString out = text;
+    out.replace(u"\r\n"_s, u" "_s);
+    for (QChar& c : out) {
+        if (c < u' ')
+            c = u' ';
+    }
+    return out;
+}
+
+bool hasControls(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c < u' '; });
+}
+
 QString shapedText(const printing::PrintInfoRecord& record, const QVariant& field, qint16 flags,
                    QString text)
 {
     if (flags & PriceFlag) {
-        bool numeric = false;
-        const double value = field.toDouble(&numeric);
-        text = numeric ? u"$"_s + jCur(value) : u"$0.00"_s;
+        const std::optional<double> value = amountOf(field);
+        text = value ? u"$"_s + jCur(*value) : u"$0.00"_s;
     } else if (flags & IncludesHeadingFlag) {
         text = u"Includes:"_s;
     }
@@ -289,13 +319,15 @@ void printElement(core::AppContext& context, Page& page, qint16 element, const Q
 
     const double boxWidth = f.xr - f.x;
     if (record.type == 0) {
-        f.lines = shrinkToOneLine(page, text, record.fontsize, boxWidth);
+        f.lines = shrinkToOneLine(page, withoutControls(text), record.fontsize, boxWidth);
         if (f.lines.empty())
             return;
     } else if (record.type == 1) {
+        // A text with line breaks goes through the walk even when it would fit,
+        // so its breaks are kept.
         const double width = page.textWidth(text);
-        f.lines =
-            width <= boxWidth ? std::vector<Line>{{text, width}} : wrapLines(page, text, boxWidth);
+        f.lines = width <= boxWidth && !hasControls(text) ? std::vector<Line>{{text, width}}
+                                                          : wrapLines(page, text, boxWidth);
     }
     f.lineHeight = page.textHeight(u"TempText"_s);
     f.gap = std::round(f.lineHeight / 2);

@@ -29,9 +29,10 @@ PrinterPage::PrinterPage(const QString& printerName)
 {
     m_printer.setDocName(u"Placard stickers"_s);
     m_printer.setFullPage(false);
+    layoutChanged();
 }
 
-void PrinterPage::applySetup() const
+void PrinterPage::layoutChanged()
 {
     QPageLayout layout = m_printer.pageLayout();
     layout.setPageSize(pageLayout().pageSize());
@@ -39,17 +40,11 @@ void PrinterPage::applySetup() const
     m_printer.setPageLayout(layout);
     if (paperSource() > 0)
         m_printer.setPaperSource(paperSourceFor(paperSource()));
-}
-
-double PrinterPage::printableHeight() const
-{
-    applySetup();
-    return m_printer.pageLayout().paintRect(QPageLayout::Inch).height() * twipsPerInch;
+    m_printableHeight = m_printer.pageLayout().paintRect(QPageLayout::Inch).height() * twipsPerInch;
 }
 
 void PrinterPage::sendSheet(const std::vector<Op>& ops)
 {
-    applySetup();
     QPainter painter;
     if (!painter.begin(&m_printer))
         throw core::PlacardError(482, u"Printer error: "_s + m_printer.printerName(), u"Printer"_s);

@@ -13,13 +13,12 @@ public:
 
 protected:
     void sendSheet(const std::vector<Op>& ops) override;
-    double printableHeight() const override;
+    double printableHeight() const override { return m_printableHeight; }
+    void layoutChanged() override;
 
 private:
-    void applySetup() const;
-
-    // Set up anew from the sheet's layout whenever it is read.
-    mutable QPrinter m_printer;
+    QPrinter m_printer;
+    double m_printableHeight = 0;
 };
 
 } // namespace printing

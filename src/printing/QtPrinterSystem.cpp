@@ -12,9 +12,9 @@ namespace printing {
 
 QStringList QtPrinterSystem::printerNames() const
 {
-    QStringList names = QPrinterInfo::availablePrinterNames();
-    names << pdfPrinterName;
-    return names;
+    // The built-in printer comes first, so "PDF" is never taken for a system
+    // queue whose name merely contains it.
+    return QStringList{pdfPrinterName} + QPrinterInfo::availablePrinterNames();
 }
 
 std::unique_ptr<Page> QtPrinterSystem::openPage(const QString& printerName)

@@ -159,23 +159,35 @@ bool SheetPage::drawPicture(const QString& path, const QRectF& twips)
 void SheetPage::setOrientation(int orientation)
 {
     m_layout.setOrientation(orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
+    layoutChanged();
+}
+
+void SheetPage::setPaperSource(int tray)
+{
+    m_tray = tray;
+    layoutChanged();
 }
 
 void SheetPage::setPageSizeTwips(int width, int height)
 {
     m_layout.setPageSize(QPageSize(QSizeF(width / twipsPerInch, height / twipsPerInch),
                                    QPageSize::Inch, QString(), QPageSize::FuzzyMatch));
+    layoutChanged();
 }
 
 void SheetPage::setPaperSizeCode(int code)
 {
     const QPageSize size = pageSizeForCode(code);
     if (!size.isValid()) {
-        core::LogError(u"Unknown paper size code: "_s + QString::number(code) +
-                       u", using the printer's default size"_s);
+        // Once per run, not once per sheet.
+        if (code != m_reportedPaperCode)
+            core::LogError(u"Unknown paper size code: "_s + QString::number(code) +
+                           u", using the printer's default size"_s);
+        m_reportedPaperCode = code;
         return;
     }
     m_layout.setPageSize(size);
+    layoutChanged();
 }
 
 void SheetPage::endDoc()

@@ -46,7 +46,7 @@ public:
     bool drawPicture(const QString& path, const QRectF& twips) override;
 
     void setOrientation(int orientation) override;
-    void setPaperSource(int tray) override { m_tray = tray; }
+    void setPaperSource(int tray) override;
     void setPageSizeTwips(int width, int height) override;
     void setPaperSizeCode(int code) override;
 
@@ -79,6 +79,8 @@ protected:
     int paperSource() const { return m_tray; }
     // The printable area's height in twips, when the device has margins.
     virtual double printableHeight() const;
+    // Called after any page setup change.
+    virtual void layoutChanged() {}
     // Paints a sheet on a painter already scaled to twips.
     static void paintSheet(QPainter& painter, const std::vector<Op>& ops);
 
@@ -101,6 +103,7 @@ private:
     int m_penWidth = 1;
     QPageLayout m_layout;
     int m_tray = 0;
+    int m_reportedPaperCode = 0;
     QHash<QString, QImage> m_pictures;
     std::vector<Op> m_ops;
 };

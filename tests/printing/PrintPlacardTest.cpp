@@ -182,6 +182,22 @@ TEST_F(ThreeAcross, OneVehicleFromColumnOne)
     EXPECT_EQ(recording().setup.orientation, 2);
 }
 
+TEST_F(ThreeAcross, FullSheetGoesOutAfterItsThirdSticker)
+{
+    for (const QString& stock : {u"A1"_s, u"B2"_s, u"C3"_s, u"D4"_s})
+        fx.addVehicle(stock, u"Sedan"_s, 0, 20000);
+    listNotPrinted();
+    prompts.answer(ui::Answer::Yes);
+    EXPECT_EQ(run(1), 4);
+    const auto& sheets = recording().sheets;
+    ASSERT_EQ(sheets.size(), 2u);
+    const double x = fx.context.layout[15].xl * 1440;
+    const double rcol = 3.667 * 1440;
+    EXPECT_DOUBLE_EQ(textsAt(sheets[0], u"C3"_s).at(0).x, x + 2 * rcol);
+    EXPECT_DOUBLE_EQ(textsAt(sheets[1], u"D4"_s).at(0).x, x);
+    EXPECT_EQ(sheetColumn, 2);
+}
+
 TEST_F(ThreeAcross, StopRequestAbandonsTheSheetBeingComposed)
 {
     const int a = fx.addVehicle(u"A1"_s, u"Sedan"_s, 0, 20000);
@@ -274,6 +290,32 @@ TEST_F(PrintPlacardTest, ItemsRunInBandOrderWithIncludesLines)
     EXPECT_EQ(textsAt(sheet, u"*"_s).size(), 1u + 5u) << "MSRP caption and five items";
 }
 
+TEST_F(PrintPlacardTest, ItemWithoutDescriptionStillListsItsIncludes)
+{
+    fx.addItem(u"P1"_s, QString(), 100, 10, {u"Part one"_s});
+    fx.addVehicle(u"A1"_s, u"Sedan"_s, 0, 20000, {u"P1"_s});
+    listNotPrinted();
+    prompts.answer(ui::Answer::Yes);
+    ASSERT_EQ(run(1), 1);
+    const Sheet& sheet = recording().sheets.at(0);
+    EXPECT_TRUE(testing_support::find(sheet, u"Part one"_s));
+    EXPECT_TRUE(testing_support::find(sheet, u"$100.00"_s));
+    EXPECT_FALSE(testing_support::find(sheet, u"Includes:"_s));
+}
+
+TEST_F(PrintPlacardTest, MissingColumnDistanceFailsTheRunInsteadOfOverprinting)
+{
+    fx.addVehicle(u"A1"_s, u"Sedan"_s, 0, 20000);
+    fx.addVehicle(u"B2"_s, u"Sedan"_s, 0, 20000);
+    fx.setCompany(u"rcol"_s, QVariant());
+    listNotPrinted();
+    prompts.answer(ui::Answer::Yes);
+    EXPECT_LT(run(1), 0);
+    EXPECT_EQ(view.statusTexts.last(), u"Error Printing"_s);
+    ASSERT_EQ(recording().sheets.size(), 1u) << "the composed sticker goes out";
+    EXPECT_TRUE(testing_support::find(recording().sheets[0], u"A1"_s));
+}
+
 TEST_F(PrintPlacardTest, PriceFollowsAWrappedDescription)
 {
     fx.addItem(u"P1"_s,
@@ -327,12 +369,22 @@ TEST_F(PrintPlacardTest, LogoIsDrawnWhenItsFileExistsAndSkippedOtherwise)
     }
     EXPECT_EQ(pictures, 2);
 
+    // A logo switch that is null does not count as on.
+    fx.setCompany(u"t1"_s, QVariant());
+    fx.addVehicle(u"N1"_s, u"Sedan"_s, 0, 20000);
+    listNotPrinted();
+    prompts.answer(ui::Answer::Yes);
+    ASSERT_EQ(run(1), 1);
+    for (const RecordedOp& op : printers.recordings.back()->sheets.at(0))
+        EXPECT_NE(op.kind, RecordedOp::Picture);
+    fx.setCompany(u"t1"_s, 1);
+
     fx.setCompany(u"s1"_s, fx.home.file(u"missing.png"_s));
     fx.addVehicle(u"C3"_s, u"Sedan"_s, 0, 20000);
     listNotPrinted();
     prompts.answer(ui::Answer::Yes);
     ASSERT_EQ(run(1), 1);
-    for (const RecordedOp& op : printers.recordings.at(1)->sheets.at(0))
+    for (const RecordedOp& op : printers.recordings.back()->sheets.at(0))
         EXPECT_NE(op.kind, RecordedOp::Picture);
     EXPECT_TRUE(fx.home.errorLogLines().isEmpty());
 }

@@ -114,6 +114,45 @@ TEST_F(PrintTextTest, FontThatCannotShrinkFarEnoughIsLogged)
         << lastLog().toStdString();
 }
 
+TEST_F(PrintTextTest, OneLineModeJoinsLineBreaks)
+{
+    box.type = 0;
+    const auto ops = textOps(print(u"100 Main St\r\nSuite 4"_s));
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(ops[0].text, u"100 Main St Suite 4"_s);
+}
+
+TEST_F(PrintTextTest, OtherTypesPrintNoTextButTheirMarkAndBorder)
+{
+    box.type = 2;
+    box.border = 1;
+    const Sheet sheet = print(u"Logo"_s, printing::MarkFlag, 0);
+    ASSERT_EQ(sheet.size(), 2u);
+    EXPECT_EQ(sheet[0].text, u"*"_s);
+    EXPECT_EQ(sheet[0].x, 1440 - 216);
+    EXPECT_EQ(sheet[1].kind, RecordedOp::Rect);
+    EXPECT_EQ(running_, 0);
+}
+
+TEST_F(PrintTextTest, SwitchMustHoldExactlyOne)
+{
+    fx.setCompany(u"t21"_s, 1.5);
+    EXPECT_TRUE(print(u"Mud flaps"_s).empty());
+}
+
+TEST_F(PrintTextTest, FractionalLineHeightsRoundEachAdvance)
+{
+    // 9.3 pt: line height 223.2 twips, gap round(111.6) = 112.
+    box.fontsize = 9.3;
+    box.xr = 1 + 280 / 1440.0; // three characters a line
+    const auto ops = textOps(print(u"AB CD EF"_s, 0, 0));
+    ASSERT_EQ(ops.size(), 3u);
+    EXPECT_DOUBLE_EQ(ops[0].y, 2880 - 223.2);
+    EXPECT_DOUBLE_EQ(ops[1].y, 234 + 2880 - 223.2) << "223.2 + 11.2 rounds to 234";
+    EXPECT_DOUBLE_EQ(ops[2].y, 468 + 2880 - 223.2);
+    EXPECT_EQ(running_, 468 + 335) << "223.2 + 112 rounds to 335";
+}
+
 TEST_F(PrintTextTest, LineWiderThanBoxAtOnePointIsSkippedAndLogged)
 {
     box.type = 0;
@@ -154,8 +193,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrintTextWrap,
                              // A word wider than the box is cut where it stops fitting.
                              WrapCase{
                                  u"ABCDEFGHIJ KL", 400, {u"ABCD"_s, u"EFGH"_s, u"IJ "_s, u"KL"_s}},
-                             // Text that fits is one line, carriage returns and all.
-                             WrapCase{u"AB CD", 500, {u"AB CD"_s}}));
+                             // Text that fits is one line.
+                             WrapCase{u"AB CD", 500, {u"AB CD"_s}},
+                             // A line break is kept even when the whole text would fit.
+                             WrapCase{u"AB\r\nCD", 2000, {u"AB"_s, u"CD"_s}}));
 
 TEST_F(PrintTextTest, WrappedLinesStackWithTheirGaps)
 {
