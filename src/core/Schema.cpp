@@ -45,7 +45,10 @@ QStringList statementsOf(const QString& text)
 
 } // namespace
 
-bool needsInstall(const Database& db) { return db.hasNoTables(); }
+bool needsInstall(const Database& db)
+{
+    return db.hasNoTables();
+}
 
 void installSchema(Database& db)
 {

@@ -33,17 +33,6 @@ struct Fitted {
     double gap = 0;
 };
 
-QString trimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == u' ')
-        ++first;
-    while (last > first && text[last - 1] == u' ')
-        --last;
-    return text.mid(first, last - first);
-}
-
 // Inches to twips, free of the float noise that would make a line exactly as
 // wide as its box look wider.
 double toTwips(double inches)

@@ -51,7 +51,13 @@ bool isBlank(const QString& text, qsizetype at)
     return at < text.size() && text[at] == u' ';
 }
 
-// Only blanks count: tabs and line breaks are part of the text.
+QString capitalised(const QString& text)
+{
+    return text.left(1).toUpper() + text.mid(1);
+}
+
+} // namespace
+
 QString trimBlanks(const QString& text)
 {
     qsizetype first = 0;
@@ -62,13 +68,6 @@ QString trimBlanks(const QString& text)
         --last;
     return text.mid(first, last - first);
 }
-
-QString capitalised(const QString& text)
-{
-    return text.left(1).toUpper() + text.mid(1);
-}
-
-} // namespace
 
 QString jCur(double value)
 {

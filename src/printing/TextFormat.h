@@ -19,4 +19,8 @@ QString JustNum(QString& text);
 // in text. Empty or all-blank text is logged and gives an empty text.
 QString InitCaps(QString& text);
 
+// Text without its leading and trailing blanks; only blanks count, tabs and
+// line breaks stay.
+QString trimBlanks(const QString& text);
+
 } // namespace printing

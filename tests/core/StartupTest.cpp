@@ -1,6 +1,6 @@
+#include "core/Startup.h"
 #include "core/AppContext.h"
 #include "core/Settings.h"
-#include "core/Startup.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempHome.h"
 
@@ -98,8 +98,8 @@ TEST_F(StartupTest, MissingLayoutOpensSetupThenAnInconsistentTableIsFatal)
     prompts.answer(ui::Answer::Ok);
     EXPECT_FALSE(core::loadProgramContext(context, setupWindow));
     EXPECT_EQ(setupShown, 1);
-    EXPECT_EQ(prompts.texts(), QStringList{u"Error Loading PrintInfo: 0 0"_s}.replaceInStrings(
-                                   u"0 0"_s, u"1 0"_s))
+    EXPECT_EQ(prompts.texts(),
+              QStringList{u"Error Loading PrintInfo: 0 0"_s}.replaceInStrings(u"0 0"_s, u"1 0"_s))
         << "the empty table's slot 1 carries seq 0";
     EXPECT_TRUE(lastLog().startsWith(u"Msg: Error Loading PrintInfo After Setup: 1 0"_s))
         << lastLog().toStdString();

@@ -2,6 +2,7 @@
 #include "printing/BatchView.h"
 #include "printing/PrintPlacard.h"
 #include "printing/QtPrinterSystem.h"
+#include "printing/VehicleList.h"
 #include "support/ScriptedPrompter.h"
 #include "support/StickerFixture.h"
 
@@ -101,9 +102,7 @@ protected:
 
     qint16 printAll(qint16 column = 1)
     {
-        fx.context.vehicles.open(
-            u"SELECT * FROM data WHERE CompID = ? AND (status = 0 OR status IS NULL) ORDER BY pkey"_s,
-            {fx.context.CompID}, u"Data"_s);
+        printing::openVehicleSearch(fx.context, printing::SearchMode::NotPrinted, {});
         view.Updatelist5();
         prompts.answer(ui::Answer::Yes);
         qint16 sheetColumn = column;

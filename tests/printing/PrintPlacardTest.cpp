@@ -1,6 +1,7 @@
 #include "printing/PrintPlacard.h"
 #include "core/Settings.h"
 #include "printing/BatchView.h"
+#include "printing/VehicleList.h"
 #include "support/RecordingPage.h"
 #include "support/ScriptedPrompter.h"
 #include "support/StickerFixture.h"
@@ -71,9 +72,7 @@ protected:
     // Lists the unprinted vehicles as the window does and selects them all.
     void listNotPrinted()
     {
-        fx.context.vehicles.open(
-            u"SELECT * FROM data WHERE CompID = ? AND (status = 0 OR status IS NULL) ORDER BY pkey"_s,
-            {fx.context.CompID}, u"Data"_s);
+        printing::openVehicleSearch(fx.context, printing::SearchMode::NotPrinted, {});
         view.Updatelist5();
         view.refreshes = 0;
     }
