@@ -51,16 +51,6 @@ bool parseValue(const QString& option, const QString& value, PrintRequest& reque
     return true;
 }
 
-// The same rules the print window applies to what is typed.
-QString searchProblem(const PrintRequest& request)
-{
-    if (request.mode == printing::SearchMode::StockNumber && request.searchText.size() < 4)
-        return u"You Must Enter at least 4 Characters for a Stock Number"_s;
-    if (request.mode == printing::SearchMode::Vin && request.searchText.size() != 17)
-        return u"You Must Enter 17 Characters for a Vin Number"_s;
-    return {};
-}
-
 } // namespace
 
 int runPrint(const QStringList& args, Streams& io)
@@ -77,7 +67,8 @@ int runPrint(const QStringList& args, Streams& io)
                << "usage: placard-cli print " << printUsage << '\n';
         return UsageError;
     }
-    if (const QString problem = searchProblem(request); !problem.isEmpty()) {
+    if (const QString problem = printing::searchTextProblem(request.mode, request.searchText);
+        !problem.isEmpty()) {
         io.err << "placard-cli print: " << problem << '\n';
         return UsageError;
     }

@@ -317,11 +317,7 @@ void Form5::search()
 {
     const QString text = Text1->text();
     const SearchMode mode = searchMode();
-    QString refusal;
-    if (mode == SearchMode::StockNumber && text.size() < 4)
-        refusal = u"You Must Enter at least 4 Characters for a Stock Number"_s;
-    else if (mode == SearchMode::Vin && text.size() != 17)
-        refusal = u"You Must Enter 17 Characters for a Vin Number"_s;
+    const QString refusal = searchTextProblem(mode, text);
     if (!refusal.isEmpty()) {
         ui::msgBox(refusal);
         Text1->setFocus();

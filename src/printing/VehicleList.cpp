@@ -44,6 +44,15 @@ void openVehicleSearch(core::AppContext& context, SearchMode mode, const QString
     }
 }
 
+QString searchTextProblem(SearchMode mode, const QString& text)
+{
+    if (mode == SearchMode::StockNumber && text.size() < 4)
+        return u"You Must Enter at least 4 Characters for a Stock Number"_s;
+    if (mode == SearchMode::Vin && text.size() != 17)
+        return u"You Must Enter 17 Characters for a Vin Number"_s;
+    return {};
+}
+
 QString vehicleListLine(const core::ResultSet& vehicles)
 {
     const QString vin = vehicles.value(u"vin"_s).toString();

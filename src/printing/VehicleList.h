@@ -22,6 +22,10 @@ enum class CarTruckChoice { Car, Truck, Both };
 // text is not checked here. Throws core::PlacardError on database errors.
 void openVehicleSearch(core::AppContext& context, SearchMode mode, const QString& text);
 
+// Why a search text cannot be used in the mode (the message to show), or
+// empty when it can: a stock number needs 4 characters, a VIN exactly 17.
+QString searchTextProblem(SearchMode mode, const QString& text);
+
 // The fixed-width list line of the set's current row: car/truck letter, stock
 // number, model, last 8 of the VIN, MSRP, total and item count. Null columns
 // give empty fields and zero amounts.
