@@ -93,8 +93,9 @@ public:
 
 class PdfPrinterTest : public ::testing::Test {
 protected:
-    PdfPrinterTest()
-        : view(fx.context)
+    explicit PdfPrinterTest(int labelId = 1)
+        : fx(labelId)
+        , view(fx.context)
     {
         folder = fx.home.file(u"out/stickers"_s);
         core::RegSaveValue(u"PdfFolder"_s, folder);
@@ -225,6 +226,55 @@ TEST_F(PdfPrinterTest, JustifiedDisclaimerFillsItsBoxAndWraps)
         }
     }
     EXPECT_GE(lines, 2);
+}
+
+class PdfThreeAcross : public PdfPrinterTest {
+protected:
+    PdfThreeAcross()
+        : PdfPrinterTest(2)
+    {
+    }
+};
+
+TEST_F(PdfThreeAcross, ThirdColumnAndIncludesLines)
+{
+    fx.addItem(u"P1"_s, u"Protection"_s, 595, 10, {u"Sealant"_s});
+    fx.addVehicle(u"S1"_s, u"Sedan"_s, 0, 20000);
+    fx.addVehicle(u"S2"_s, u"Sedan"_s, 0, 20000);
+    fx.addVehicle(u"S3"_s, u"Sedan"_s, 0, 20000, {u"P1"_s});
+    ASSERT_EQ(printAll(), 3);
+    const auto words = wordsOf(printers.writtenFiles().at(0));
+    const auto& layout = fx.context.layout;
+    const double rcol = 3.667;
+    const Word* s3 = findWord(words, u"S3"_s);
+    ASSERT_TRUE(s3);
+    EXPECT_NEAR(s3->xMin, (layout[15].xl + 2 * rcol) * 72, 0.75);
+    const Word* item = findWord(words, u"Protection"_s);
+    const Word* heading = findWord(words, u"Includes:"_s);
+    const Word* line = findWord(words, u"Sealant"_s);
+    ASSERT_TRUE(item && heading && line);
+    EXPECT_NEAR(item->xMin, (layout[21].xl + 2 * rcol) * 72, 0.75);
+    EXPECT_NEAR(heading->xMin, (layout[21].xl + 0.1 + 2 * rcol) * 72, 0.75);
+    EXPECT_NEAR(line->xMin, (layout[21].xl + 0.2 + 2 * rcol) * 72, 0.75);
+    EXPECT_LT(line->yMax - line->yMin, item->yMax - item->yMin) << "one point smaller";
+    EXPECT_GT(heading->yMin, item->yMin);
+    EXPECT_GT(line->yMin, heading->yMin);
+}
+
+TEST_F(PdfPrinterTest, JpegAndBmpLogosAreDrawn)
+{
+    for (const char* format : {"JPG", "BMP"}) {
+        QImage logo(200, 100, QImage::Format_RGB32);
+        logo.fill(Qt::darkRed);
+        const QString path = fx.home.file(u"logo."_s + QString::fromLatin1(format).toLower());
+        ASSERT_TRUE(logo.save(path, format)) << format;
+        fx.setCompany(u"s1"_s, path);
+        fx.addVehicle(QString::fromLatin1(format), u"Sedan"_s, 0, 20000);
+        ASSERT_EQ(printAll(), 1);
+        const QString list =
+            runTool(u"pdfimages"_s, {u"-list"_s, printers.writtenFiles().constLast()});
+        EXPECT_EQ(list.count(u" image "_s), 1) << format << list.toStdString();
+    }
 }
 
 TEST_F(PdfPrinterTest, SameLogoIsEmbeddedOnce)
