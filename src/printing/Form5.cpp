@@ -148,6 +148,11 @@ void Form5::connectEvents()
 {
     connect(Command1, &QPushButton::clicked, this, &Form5::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form5::Command2_Click);
+    // Enter in the search box searches; it never starts a print run.
+    connect(Text1, &QLineEdit::returnPressed, this, [this] {
+        if (Command1->text() == searchCaption)
+            Command1_Click();
+    });
     Text1->installEventFilter(this);
     // released comes after the button has taken its new state.
     for (int i = 0; i < int(Option1.size()); ++i) {

@@ -524,6 +524,19 @@ TEST_F(Form5Test, PressingSearchFromTheTextBoxSearchesOnceAndNeverPrints)
     EXPECT_TRUE(prompts.shown().empty());
 }
 
+TEST_F(Form5Test, EnterInTheSearchBoxSearchesButNeverPrints)
+{
+    fixture.addVehicle(u"C100"_s, u"Camry"_s, 0, 20000);
+    form.Option1[stockNumber]->click();
+    form.Text1->setText(u"C100"_s);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(form.Text1, &enter);
+    EXPECT_EQ(form.List1->count(), 1);
+    EXPECT_EQ(str(form.Command1->text()), "&Print");
+    QApplication::sendEvent(form.Text1, &enter);
+    EXPECT_TRUE(prompts.shown().empty()) << "a second Enter asks no printer question";
+}
+
 const QString loadCars =
     u"Make sure the Printer is turned on and the Car Placard Stickers are Loaded"_s;
 const QString loadTrucks =
