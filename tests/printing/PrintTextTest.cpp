@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace Qt::StringLiterals;
 using testing_support::RecordedOp;
 using testing_support::RecordingPage;
@@ -197,6 +199,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrintTextWrap,
                              WrapCase{u"AB CD", 500, {u"AB CD"_s}},
                              // A line break is kept even when the whole text would fit.
                              WrapCase{u"AB\r\nCD", 2000, {u"AB"_s, u"CD"_s}}));
+
+TEST_F(PrintTextTest, WrappingAnyTextEndsWithEveryLineInsideTheBox)
+{
+    // Random words, blanks, line breaks, tabs and letters beyond ASCII.
+    const QString alphabet = u"abcdefghij     \r\n\t\u00e9\u00fc-.,"_s;
+    std::mt19937 random(20261213);
+    for (int round = 0; round < 200; ++round) {
+        QString text;
+        const int length = int(random() % 120);
+        for (int i = 0; i < length; ++i)
+            text += alphabet[int(random() % alphabet.size())];
+        box.xr = 1 + double(100 + random() % 900) / 1440.0;
+        const double boxWidth = (box.xr - box.xl) * 1440;
+        const auto ops = textOps(print(text));
+        for (const auto& op : ops) {
+            EXPECT_LE(op.text.size() * 100.0, boxWidth + 1e-6) << text.toStdString();
+            EXPECT_FALSE(op.text.contains(u'\r') || op.text.contains(u'\n'));
+        }
+    }
+}
 
 TEST_F(PrintTextTest, WrappedLinesStackWithTheirGaps)
 {
