@@ -14,8 +14,9 @@ namespace printing {
 namespace {
 // Measurements and shaped texts are kept per font and text; a bound keeps
 // long runs flat.
-constexpr qsizetype maxCachedWidths = 200000;
-constexpr qsizetype maxCachedShapes = 20000;
+constexpr qsizetype maxCachedWidths = 50000;
+constexpr qsizetype maxCachedShapes = 5000;
+constexpr size_t maxCachedFonts = 256;
 } // namespace
 
 QPageSize pageSizeForCode(int code)
@@ -63,67 +64,67 @@ void SheetPage::setFontSize(double points)
 void SheetPage::setUnderline(bool underline)
 {
     m_underline = underline;
-    m_font.setUnderline(underline);
 }
 
 void SheetPage::applyFont()
 {
-    m_font = QFont(m_fontName.isEmpty() ? u"Arial"_s : m_fontName);
-    m_font.setPixelSize(std::max(1, int(std::lround(m_points * twipsPerPoint))));
-    m_font.setBold(m_bold);
-    m_font.setUnderline(m_underline);
-    m_font.setHintingPreference(QFont::PreferNoHinting);
-    m_fontKey = m_font.family() + u'|' + QString::number(m_font.pixelSize()) +
-                (m_bold ? u"|b"_s : u"|"_s) + u'\x1f';
-    m_metrics.reset();
-}
-
-const QFontMetricsF& SheetPage::metrics()
-{
-    if (!m_metrics)
-        m_metrics.emplace(m_font);
-    return *m_metrics;
+    const QString name = m_fontName.isEmpty() ? u"Arial"_s : m_fontName;
+    const int pixels = std::max(1, int(std::lround(m_points * twipsPerPoint)));
+    const QString key = name + u'|' + QString::number(pixels) + (m_bold ? u"|b"_s : u"|"_s);
+    auto it = m_fonts.find(key);
+    if (it == m_fonts.end()) {
+        if (m_fonts.size() >= maxCachedFonts)
+            m_fonts.clear();
+        QFont font(name);
+        font.setPixelSize(pixels);
+        font.setBold(m_bold);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        it = m_fonts.emplace(key, std::make_unique<FontState>(font)).first;
+    }
+    m_state = it->second.get();
 }
 
 double SheetPage::textWidth(const QString& text)
 {
-    const QString key = m_fontKey + text;
-    const auto it = m_widths.constFind(key);
-    if (it != m_widths.cend())
+    QHash<QString, double>& widths = m_state->widths;
+    const auto it = widths.constFind(text);
+    if (it != widths.cend())
         return *it;
-    if (m_widths.size() >= maxCachedWidths)
-        m_widths.clear();
-    const double width = metrics().horizontalAdvance(text);
-    m_widths.insert(key, width);
+    if (widths.size() >= maxCachedWidths)
+        widths.clear();
+    const double width = m_state->metrics.horizontalAdvance(text);
+    widths.insert(text, width);
     return width;
 }
 
 double SheetPage::textHeight(const QString&)
 {
-    return metrics().lineSpacing();
+    return m_state->metrics.lineSpacing();
 }
 
-std::shared_ptr<const QList<QGlyphRun>> SheetPage::shaped(const QString& text)
+SheetPage::GlyphRuns SheetPage::shaped(const QString& text)
 {
-    const QString key = m_fontKey + (m_underline ? u"u"_s : u"-"_s) + text;
-    const auto it = m_shaped.constFind(key);
-    if (it != m_shaped.cend())
+    QHash<QString, GlyphRuns>& cache = m_state->shaped[m_underline ? 1 : 0];
+    const auto it = cache.constFind(text);
+    if (it != cache.cend())
         return *it;
-    if (m_shaped.size() >= maxCachedShapes)
-        m_shaped.clear();
-    QTextLayout layout(text, m_font);
+    if (cache.size() >= maxCachedShapes)
+        cache.clear();
+    QFont font = m_state->font;
+    font.setUnderline(m_underline);
+    QTextLayout layout(text, font);
     layout.beginLayout();
     layout.createLine();
     layout.endLayout();
     auto runs = std::make_shared<const QList<QGlyphRun>>(layout.glyphRuns());
-    m_shaped.insert(key, runs);
+    cache.insert(text, runs);
     return runs;
 }
 
 void SheetPage::print(const QString& text)
 {
     m_ops.push_back(TextOp{shaped(text), QPointF(m_x, m_y)});
-    m_y += metrics().lineSpacing();
+    m_y += m_state->metrics.lineSpacing();
     m_x = 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -85,19 +86,29 @@ protected:
     static void paintSheet(QPainter& painter, const std::vector<Op>& ops);
 
 private:
+    using GlyphRuns = std::shared_ptr<const QList<QGlyphRun>>;
+    // What is measured and shaped in one font, kept for the run.
+    struct FontState {
+        explicit FontState(const QFont& f)
+            : font(f)
+            , metrics(f)
+        {
+        }
+        QFont font;
+        QFontMetricsF metrics;
+        QHash<QString, double> widths;
+        QHash<QString, GlyphRuns> shaped[2]; // plain, underlined
+    };
+
     void applyFont();
-    std::shared_ptr<const QList<QGlyphRun>> shaped(const QString& text);
-    const QFontMetricsF& metrics();
+    GlyphRuns shaped(const QString& text);
 
     QString m_fontName;
     double m_points = 8;
     bool m_bold = false;
     bool m_underline = false;
-    QFont m_font;
-    QString m_fontKey; // what a width depends on: family, size, weight
-    std::optional<QFontMetricsF> m_metrics;
-    QHash<QString, double> m_widths;
-    QHash<QString, std::shared_ptr<const QList<QGlyphRun>>> m_shaped;
+    std::unordered_map<QString, std::unique_ptr<FontState>> m_fonts;
+    FontState* m_state = nullptr;
     double m_x = 0;
     double m_y = 0;
     int m_penWidth = 1;
