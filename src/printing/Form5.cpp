@@ -54,9 +54,33 @@ bool leftWithinWindow(QEvent* event)
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
-bool keyReleased(QEvent* event)
+// Only keys that can move an option button's choice count; the release of a
+// shortcut such as Alt+S must not undo the search it started.
+bool choiceKeyReleased(QEvent* event)
 {
-    return event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat();
+    if (event->type() != QEvent::KeyRelease)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->isAutoRepeat())
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Space:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool enterPressed(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 template <size_t N> int indexOf(const std::array<QRadioButton*, N>& buttons, const QObject* watched)
@@ -154,6 +178,8 @@ void Form5::connectEvents()
             Command1_Click();
     });
     Text1->installEventFilter(this);
+    Command1->installEventFilter(this);
+    Command2->installEventFilter(this);
     // released comes after the button has taken its new state.
     for (int i = 0; i < int(Option1.size()); ++i) {
         connect(Option1[size_t(i)], &QRadioButton::released, this,
@@ -178,17 +204,23 @@ bool Form5::eventFilter(QObject* watched, QEvent* event)
     const int option2 = indexOf(Option2, watched);
     if (watched == Text1 && leftWithinWindow(event))
         later([this] {
-            // Focus taken by the button leaves the search to its click, so one
-            // press never searches and then starts printing.
-            if (QApplication::focusWidget() != Command1)
+            // Focus taken by the Search button leaves the search to its click,
+            // so one press never searches and then starts printing.
+            if (QApplication::focusWidget() != Command1 || Command1->text() != searchCaption)
                 Text1_LostFocus();
         });
-    else if (option1 >= 0 && keyReleased(event))
+    else if (option1 >= 0 && choiceKeyReleased(event))
         later([this, option1] { Option1_KeyUp(option1); });
     else if (option1 >= 0 && leftWithinWindow(event))
         Option1_LostFocus(option1);
-    else if (option2 >= 0 && keyReleased(event))
+    else if (option2 >= 0 && choiceKeyReleased(event))
         later([this, option2] { Option2_KeyUp(option2); });
+    else if ((watched == Command1 || watched == Command2) && enterPressed(event)) {
+        // The buttons are not auto-default (Enter in the search box must not
+        // press them), so Enter on a focused button clicks it here.
+        static_cast<QPushButton*>(watched)->click();
+        return true;
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -333,6 +365,9 @@ void Form5::search()
     if (m_context.vehicles.bof() && m_context.vehicles.eof()) {
         ui::msgBox(u"Could not Find Vehicle Record "_s + text);
         core::CloseResultSet(m_context.vehicles);
+        // The closed set can no longer back a list, so none is left to print.
+        List1->clear();
+        Command1->setText(searchCaption);
         Command2->setFocus();
         return;
     }

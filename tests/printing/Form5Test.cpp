@@ -524,6 +524,65 @@ TEST_F(Form5Test, PressingSearchFromTheTextBoxSearchesOnceAndNeverPrints)
     EXPECT_TRUE(prompts.shown().empty());
 }
 
+TEST_F(Form5Test, OnlyChoiceKeysOnASearchModeButtonReturnToSearchMode)
+{
+    fixture.addVehicle(u"C1"_s, u"Camry"_s, 0, 20000);
+    form.Command1->click();
+    ASSERT_EQ(form.List1->count(), 1);
+    // The release of a shortcut's keys lands on the focused option button.
+    for (const int key : {int(Qt::Key_Alt), int(Qt::Key_S), int(Qt::Key_Tab)}) {
+        QKeyEvent released(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(form.Option1[notPrinted], &released);
+        QApplication::processEvents();
+        EXPECT_EQ(form.List1->count(), 1) << key;
+    }
+    QKeyEvent arrow(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(form.Option1[notPrinted], &arrow);
+    QApplication::processEvents();
+    EXPECT_EQ(form.List1->count(), 0);
+}
+
+TEST_F(Form5Test, NoMatchLeavesNoListToPrint)
+{
+    fixture.addVehicle(u"C100"_s, u"Camry"_s, 0, 20000);
+    form.Option1[stockNumber]->click();
+    form.Text1->setText(u"C100"_s);
+    form.Command1->click();
+    ASSERT_EQ(str(form.Command1->text()), "&Print");
+    form.Text1->setText(u"NONE1"_s);
+    prompts.answer(Answer::Ok);
+    form.Text1_LostFocus();
+    EXPECT_EQ(form.List1->count(), 0);
+    EXPECT_EQ(str(form.Command1->text()), "&Search");
+}
+
+TEST_F(Form5Test, ChangedTextInPrintModeIsSearchedBeforePrint)
+{
+    fixture.addVehicle(u"C100"_s, u"Camry"_s, 0, 20000);
+    fixture.addVehicle(u"C200"_s, u"Corolla"_s, 0, 18000);
+    form.Option1[stockNumber]->click();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.Text1->setFocus();
+    form.Text1->setText(u"C100"_s);
+    form.Command1->click();
+    ASSERT_EQ(str(form.Command1->text()), "&Print");
+    form.Text1->setFocus();
+    QApplication::processEvents();
+    form.Text1->setText(u"C200"_s);
+    form.Command1->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(form.List1->count(), 1);
+    EXPECT_TRUE(form.List1->item(0)->text().contains(u"C200"_s));
+}
+
+TEST_F(Form5Test, EnterOnAFocusedButtonClicksIt)
+{
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(form.Command2, &enter);
+    EXPECT_TRUE(closed) << "an empty list closes without a question";
+}
+
 TEST_F(Form5Test, EnterInTheSearchBoxSearchesButNeverPrints)
 {
     fixture.addVehicle(u"C100"_s, u"Camry"_s, 0, 20000);
