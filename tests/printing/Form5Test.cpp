@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include "support/TestText.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -25,21 +27,9 @@ using ui::Answer;
 
 namespace {
 
-std::string str(const QString& text)
-{
-    return text.toStdString();
-}
+using testing_support::str;
 
-// Failures name the table row.
-template <typename Case>
-requires requires(const Case& c)
-{
-    c.name;
-}
-void PrintTo(const Case& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using testing_support::PrintTo;
 
 // Option1 indexes.
 constexpr int stockNumber = 0;

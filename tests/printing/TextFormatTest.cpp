@@ -2,6 +2,8 @@
 
 #include "support/TempHome.h"
 
+#include "support/TestText.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -15,10 +17,7 @@ using printing::JustNum;
 
 namespace {
 
-std::string str(const QString& text)
-{
-    return text.toStdString();
-}
+using testing_support::str;
 
 // Each test gets its own program directory so the error log starts empty.
 class TextFormatTest : public ::testing::Test {

@@ -3,6 +3,8 @@
 #include "core/AppContext.h"
 #include "support/StickerFixture.h"
 
+#include "support/TestText.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -11,21 +13,9 @@ using printing::SearchMode;
 
 namespace {
 
-std::string str(const QString& text)
-{
-    return text.toStdString();
-}
+using testing_support::str;
 
-// Failures name the table row.
-template <typename Case>
-requires requires(const Case& c)
-{
-    c.name;
-}
-void PrintTo(const Case& c, std::ostream* os)
-{
-    *os << c.name;
-}
+using testing_support::PrintTo;
 
 class VehicleListTest : public ::testing::Test {
 protected:
