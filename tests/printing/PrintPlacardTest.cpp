@@ -368,23 +368,22 @@ TEST_F(PrintPlacardTest, LogoIsDrawnWhenItsFileExistsAndSkippedOtherwise)
     }
     EXPECT_EQ(pictures, 2);
 
+    // Prints one more vehicle; true when its sheet holds a picture.
+    const auto nextStickerHasLogo = [&](const QString& stock) {
+        fx.addVehicle(stock, u"Sedan"_s, 0, 20000);
+        listNotPrinted();
+        prompts.answer(ui::Answer::Yes);
+        EXPECT_EQ(run(1), 1);
+        const Sheet& sheet = printers.recordings.back()->sheets.at(0);
+        return std::any_of(sheet.begin(), sheet.end(),
+                           [](const RecordedOp& op) { return op.kind == RecordedOp::Picture; });
+    };
     // A logo switch that is null does not count as on.
     fx.setCompany(u"t1"_s, QVariant());
-    fx.addVehicle(u"N1"_s, u"Sedan"_s, 0, 20000);
-    listNotPrinted();
-    prompts.answer(ui::Answer::Yes);
-    ASSERT_EQ(run(1), 1);
-    for (const RecordedOp& op : printers.recordings.back()->sheets.at(0))
-        EXPECT_NE(op.kind, RecordedOp::Picture);
+    EXPECT_FALSE(nextStickerHasLogo(u"N1"_s));
     fx.setCompany(u"t1"_s, 1);
-
     fx.setCompany(u"s1"_s, fx.home.file(u"missing.png"_s));
-    fx.addVehicle(u"C3"_s, u"Sedan"_s, 0, 20000);
-    listNotPrinted();
-    prompts.answer(ui::Answer::Yes);
-    ASSERT_EQ(run(1), 1);
-    for (const RecordedOp& op : printers.recordings.back()->sheets.at(0))
-        EXPECT_NE(op.kind, RecordedOp::Picture);
+    EXPECT_FALSE(nextStickerHasLogo(u"C3"_s));
     EXPECT_TRUE(fx.home.errorLogLines().isEmpty());
 }
 
