@@ -6,10 +6,10 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-odbc libqt6sql6-psql
-  libqt6printsupport6 qt6-qpa-plugins
+  libqt6printsupport6 qt6-qpa-plugins libcups2-dev
   libgtest-dev libgmock-dev googletest
   fonts-liberation fonts-liberation2 fontconfig
-  poppler-utils sqlite3 time
+  poppler-utils sqlite3 time cups-daemon cups-client util-linux
 )
 
 missing=()

@@ -76,8 +76,12 @@ int printStickers(const PrintRequest& request, Streams& io)
 {
     CliPrompter prompter(io.err);
     core::AppContext context;
-    if (!core::loadProgramContext(context, [] {})) {
-        io.err << "placard-cli: cannot start; see " << core::errorLogPath() << '\n';
+    // The reason goes to the screen too, as the log may not be writable.
+    QString reason;
+    const auto noCompanySetup = [] {};
+    if (!core::loadProgramContext(context, noCompanySetup, &reason)) {
+        io.err << "placard-cli: cannot start" << (reason.isEmpty() ? QString() : u": "_s + reason)
+               << "; see " << core::errorLogPath() << '\n';
         return Failure;
     }
     CliBatchView view(context, request.choice, request.mode);
@@ -100,15 +104,21 @@ int printStickers(const PrintRequest& request, Streams& io)
     const QString printer =
         request.printer.isEmpty() ? core::setting(u"Printer"_s) : request.printer;
     qint16 column = printing::startingColumn(request.column, context.labelStock.orientation);
-    const qint16 printed = printing::PrintPlacard(context, view, printers, printer, column);
-    if (printed < 0) {
-        io.err << "placard-cli: Error Printing; see " << core::errorLogPath() << '\n';
-        return Failure;
-    }
-    io.out << printed << " Placards Printed\n";
+    const printing::PrintOutcome outcome =
+        printing::PrintPlacard(context, view, printers, printer, column);
+    io.out << outcome.printed << " Placards Printed\n";
+    if (outcome.skipped > 0)
+        io.err << "placard-cli: " << outcome.skipped
+               << " skipped: printed by another workstation meanwhile\n";
     for (const QString& file : printers.writtenFiles())
         io.out << file << '\n';
-    return printed > 0 ? Success : Failure;
+    if (outcome.failed) {
+        io.err << "placard-cli: Error Printing: "
+               << (outcome.reason.isEmpty() ? u"see "_s + core::errorLogPath() : outcome.reason)
+               << '\n';
+        return Failure;
+    }
+    return outcome.printed > 0 ? Success : Failure;
 }
 
 } // namespace cli

@@ -1,5 +1,6 @@
 #include "core/Database.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -89,10 +90,13 @@ void Database::checkOpened(bool opened, const QString& source)
     }
 }
 
-void Database::openSqlite(const QString& path)
+void Database::openSqlite(const QString& path, SqliteFile file)
 {
     close();
     m_dialect = {Engine::Sqlite};
+    // SQLite would quietly create an empty database in place of a mistyped one.
+    if (file == SqliteFile::MustExist && !QFileInfo::exists(path))
+        throw PlacardError(53, u"Database file not found: "_s + path, u"QSQLITE"_s);
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connectionName);
     db.setDatabaseName(path);
     db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=10000"_s);
@@ -178,6 +182,12 @@ bool Database::hasTable(const QString& table) const
 
 void Database::beginTransaction()
 {
+    // Taking the write lock at once makes a second workstation wait its turn
+    // (the busy time-out) instead of failing when it tries to write later.
+    if (m_dialect.engine == Engine::Sqlite) {
+        execute(u"BEGIN IMMEDIATE"_s);
+        return;
+    }
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.transaction())
         throw DbError(db.lastError(), u"Database"_s);

@@ -23,6 +23,9 @@ public:
 
 enum class Engine { Sqlite, Odbc };
 
+// Whether opening a database file may create it.
+enum class SqliteFile { MustExist, CreateIfMissing };
+
 // The few differences between the engines the program runs on.
 struct Dialect {
     Engine engine = Engine::Sqlite;
@@ -44,7 +47,8 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    void openSqlite(const QString& path);
+    // A missing file is an error naming the path unless creating it is allowed.
+    void openSqlite(const QString& path, SqliteFile file = SqliteFile::MustExist);
     void openOdbc(const QString& connectionText);
     bool isOpen() const;
     void close();

@@ -46,12 +46,16 @@ int OpenDatabase(AppContext& context)
     QString database;
     QString server;
     try {
-        database = setting(u"Database"_s);
+        // Only a workstation whose settings name no database gets a new one, at
+        // the default place; a named file that is missing is an error.
+        const std::optional<QString> named = storedSetting(u"Database"_s);
+        database = named.value_or(settingDefault(u"Database"_s));
         server = setting(u"Server"_s);
         if (context.DataType == 1) {
             context.db.openOdbc(odbcConnectionText());
         } else {
-            context.db.openSqlite(database);
+            context.db.openSqlite(database,
+                                  named ? SqliteFile::MustExist : SqliteFile::CreateIfMissing);
         }
         installWhenEmpty(context.db);
         return 0;

@@ -2,17 +2,28 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace core {
 
 // Workstation values live in <program directory>/<program name>.ini, group
-// "Setup". Every value is text; callers convert numbers themselves.
+// [Setup], one "Name=value" line each, often typed by hand. The value is read
+// as written: everything after the first '=' up to the line end (or a NUL),
+// blanks included, no escapes. Group and value names match without regard to
+// case. Every value is text; callers convert numbers themselves.
 
-// The value's text, or defaultText when the file, the value or its text form is
-// missing (a list or typed value written by another tool counts as missing).
+// The value's text, or defaultText when the file or the value is missing.
 // An empty value reads as empty.
 QString RegGetValue(const QString& valueName, const QString& defaultText);
 
-// Writes the value as text. A failed write is silent and leaves the file as it was.
+// The value's text, or nullopt when the file does not hold the value.
+std::optional<QString> storedSetting(const QString& valueName);
+
+// Rewrites the value's own line, or adds one to the [Setup] group, keeping every
+// other line byte for byte. Nothing is written when the file already holds that
+// text. A value that could not be read back as itself (a line break or NUL in
+// it) is not written but logged. A failed write is silent and leaves the file
+// as it was.
 void RegSaveValue(const QString& valueName, const QString& value);
 
 // The default of a known workstation value (empty for an unknown name).

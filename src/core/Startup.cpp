@@ -20,13 +20,16 @@ qint16 shortSetting(const QString& name)
     return qint16(value);
 }
 
+// An offset moves every element; one beyond any sheet ("nan", "1e308") would
+// print blank stickers or a broken file, so it stops start-up too.
 double doubleSetting(const QString& name)
 {
     bool ok = false;
     const double value = setting(name).trimmed().toDouble(&ok);
     if (!ok)
         throw PlacardError(13, u"Type mismatch: "_s + name, u"Settings"_s);
-    return value;
+    return printing::checkedRange(value, name, -printing::maxInches, printing::maxInches,
+                                  u"Settings"_s);
 }
 
 void openCompany(AppContext& context)
@@ -55,10 +58,27 @@ int firstInconsistentSlot(const printing::LayoutTable& layout)
     return -1;
 }
 
+// Called inside a catch block.
+QString currentErrorDescription()
+{
+    try {
+        throw;
+    } catch (const PlacardError& e) {
+        return e.description();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return u"Unknown error"_s;
+    }
+}
+
 } // namespace
 
-bool loadProgramContext(AppContext& context, const std::function<void()>& showCompanySetup)
+bool loadProgramContext(AppContext& context, const std::function<void()>& showCompanySetup,
+                        QString* unshownReason)
 {
+    if (unshownReason)
+        unshownReason->clear();
     try {
         context.layout = {};
         context.CompID = shortSetting(u"CompID"_s);
@@ -69,7 +89,11 @@ bool loadProgramContext(AppContext& context, const std::function<void()>& showCo
         }
         context.logonUser = logonUserName();
         context.Version = shortSetting(u"Version"_s);
-        RegSaveValue(u"Version"_s, QString::number(context.Version));
+        // Written when missing; blanks a dealer typed around it are no reason to
+        // rewrite the file.
+        const QString version = QString::number(context.Version);
+        if (storedSetting(u"Version"_s).value_or(QString()).trimmed() != version)
+            RegSaveValue(u"Version"_s, version);
 
         openCompany(context);
         if (context.company.eof()) {
@@ -97,6 +121,8 @@ bool loadProgramContext(AppContext& context, const std::function<void()>& showCo
         return true;
     } catch (...) {
         LogError(u"Main"_s);
+        if (unshownReason)
+            *unshownReason = currentErrorDescription();
         return false;
     }
 }

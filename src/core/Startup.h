@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 namespace core {
@@ -10,7 +12,11 @@ struct AppContext;
 // database, shared result sets, logon name, the current company and its layout,
 // the print offsets. showCompanySetup is called where the company or its layout
 // is missing (it may do nothing). Returns false after a fatal condition, which
-// has been shown and logged; the program must then end.
-bool loadProgramContext(AppContext& context, const std::function<void()>& showCompanySetup);
+// has been logged; the program must then end. Most are shown to the user too;
+// for those that are not (a setting that is not a number, a bad company row, a
+// database error while loading) unshownReason, when given, receives the
+// error's description. It is left empty for a condition that was shown.
+bool loadProgramContext(AppContext& context, const std::function<void()>& showCompanySetup,
+                        QString* unshownReason = nullptr);
 
 } // namespace core

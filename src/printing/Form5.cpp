@@ -372,20 +372,32 @@ void Form5::search()
         return;
     }
     Updatelist5();
+    m_listedText = text;
     Command1->setText(printCaption);
 }
 
 void Form5::print()
 {
+    // The list must be the one the box names now, however the focus-loss search was timed.
+    if (searchMode() != SearchMode::NotPrinted && Text1->text() != m_listedText) {
+        search();
+        if (Command1->text() != printCaption)
+            return;
+    }
     m_context.StopFlag = 0;
     setRunning(true);
     qint16 column = startingColumn(startColumnChoice(), m_context.labelStock.orientation);
-    const qint16 printed =
+    const PrintOutcome outcome =
         PrintPlacard(m_context, *this, m_printers, core::setting(u"Printer"_s), column);
-    if (printed >= 0)
-        Label2->setText(QString::number(printed) + u" Placards Printed"_s);
-    else
-        ui::msgBox(u"Error Printing"_s);
+    const QString printed = QString::number(outcome.printed) + u" Placards Printed"_s;
+    if (outcome.failed) {
+        if (outcome.printed > 0)
+            Label2->setText(printed + u" - Error Printing"_s);
+        ui::msgBox(outcome.reason.isEmpty() ? u"Error Printing"_s
+                                            : u"Error Printing\r"_s + outcome.reason);
+    } else {
+        Label2->setText(printed);
+    }
     Command1->setText(List1->count() > 0 ? printCaption : searchCaption);
     setRunning(false);
 }

@@ -92,6 +92,8 @@ private:
 
     core::AppContext& m_context;
     PrinterSystem& m_printers;
+    // The search text the list was found by.
+    QString m_listedText;
 };
 
 } // namespace printing

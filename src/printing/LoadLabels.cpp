@@ -2,6 +2,9 @@
 
 #include "core/AppContext.h"
 
+#include <cmath>
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace printing {
@@ -25,6 +28,27 @@ double requiredDouble(const core::ResultSet& rows, const QString& column)
     return value;
 }
 
+// A number the bounds refuse is logged by column and value, so the failure
+// line that follows can be traced to the row.
+double requiredInRange(const core::ResultSet& rows, const QString& column, double low, double high)
+{
+    const double value = requiredDouble(rows, column);
+    std::optional<core::PlacardError> refused;
+    try {
+        return checkedRange(value, column, low, high, u"LoadLabels"_s);
+    } catch (const core::PlacardError& e) {
+        refused = e;
+    }
+    // Outside the handler, so the line is the message alone.
+    core::LogError(refused->description());
+    throw *refused;
+}
+
+double requiredInches(const core::ResultSet& rows, const QString& column)
+{
+    return requiredInRange(rows, column, -maxInches, maxInches);
+}
+
 qint16 requiredShort(const core::ResultSet& rows, const QString& column)
 {
     const double value = requiredDouble(rows, column);
@@ -36,8 +60,18 @@ qint16 requiredShort(const core::ResultSet& rows, const QString& column)
 LabelStock readStock(core::ResultSet& rows)
 {
     LabelStock stock;
-    stock.height = requiredDouble(rows, u"height"_s);
-    stock.width = requiredDouble(rows, u"width"_s);
+    stock.width = requiredInRange(rows, u"width"_s, 0, maxInches);
+    if (stock.width == 0) {
+        stock.height = requiredInRange(rows, u"height"_s, 1, maxPaperSizeCode);
+        if (stock.height != std::trunc(stock.height)) {
+            const QString refused = u"Value out of range: height = "_s +
+                                    QString::number(stock.height) + u" (paper size code)"_s;
+            core::LogError(refused);
+            throw core::PlacardError(6, refused, u"LoadLabels"_s);
+        }
+    } else {
+        stock.height = requiredInRange(rows, u"height"_s, 0, maxInches);
+    }
     stock.orientation = requiredShort(rows, u"orientation"_s);
     stock.tray = requiredShort(rows, u"tray"_s);
     return stock;
@@ -48,13 +82,13 @@ PrintInfoRecord readRecord(const core::ResultSet& rows)
     PrintInfoRecord r;
     r.seq = requiredShort(rows, u"seq"_s);
     r.type = requiredShort(rows, u"type"_s);
-    r.xl = requiredDouble(rows, u"xl"_s);
-    r.xr = requiredDouble(rows, u"xr"_s);
-    r.yt = requiredDouble(rows, u"yt"_s);
-    r.yb = requiredDouble(rows, u"yb"_s);
+    r.xl = requiredInches(rows, u"xl"_s);
+    r.xr = requiredInches(rows, u"xr"_s);
+    r.yt = requiredInches(rows, u"yt"_s);
+    r.yb = requiredInches(rows, u"yb"_s);
     r.alignment = requiredShort(rows, u"alignment"_s);
     r.font = required(rows, u"font"_s).toString();
-    r.fontsize = requiredDouble(rows, u"fontsize"_s);
+    r.fontsize = requiredInRange(rows, u"fontsize"_s, minFontPoints, maxFontPoints);
     r.bold = requiredShort(rows, u"bold"_s);
     r.underline = requiredShort(rows, u"underline"_s);
     r.border = requiredShort(rows, u"border"_s);
@@ -109,6 +143,27 @@ bool loadElements(core::AppContext& context, core::ResultSet& rows, qint16 label
 }
 
 } // namespace
+
+double checkedRange(double value, const QString& name, double low, double high,
+                    const QString& source)
+{
+    // Written so that NaN fails too.
+    if (value >= low && value <= high)
+        return value;
+    throw core::PlacardError(
+        6, u"Value out of range: "_s + name + u" = "_s + QString::number(value), source);
+}
+
+double checkedInches(const QVariant& value, const QString& name, const QString& source)
+{
+    if (value.isNull())
+        throw core::PlacardError(94, u"Invalid use of Null: "_s + name, source);
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok)
+        throw core::PlacardError(13, u"Type mismatch: "_s + name, source);
+    return checkedRange(number, name, -maxInches, maxInches, source);
+}
 
 qint16 LoadLabels(core::AppContext& context, LayoutTable& table, qint16 labelId, qint16 fromCompany)
 {

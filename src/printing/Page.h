@@ -3,6 +3,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
+
 namespace printing {
 
 inline constexpr double twipsPerInch = 1440.0;
@@ -11,6 +13,8 @@ inline constexpr double twipsPerPoint = 20.0;
 // A printer page addressed in twips from the top left corner of the printable
 // page. Drawing goes into the current print document (one sheet); endDoc()
 // sends it out, killDoc() abandons it. Page setup applies to the next sheet.
+// Sheets sent out become final only through commitOutput(), so a run can mark
+// its vehicles printed exactly when their stickers came out.
 class Page {
 public:
     virtual ~Page() = default;
@@ -43,8 +47,21 @@ public:
     virtual void setPageSizeTwips(int width, int height) = 0;
     virtual void setPaperSizeCode(int code) = 0;
 
+    // Throws core::PlacardError when the sheet cannot go out.
     virtual void endDoc() = 0;
     virtual void killDoc() = 0;
+
+    // How many sheets may go out before a commitOutput(); 1 where a sheet is
+    // final as soon as it is sent (a print job the system accepted).
+    virtual int sheetsPerCommit() const = 0;
+    // Makes the sheets sent since the last commit final (a PDF file complete
+    // under its own name), then calls markPrinted. Should markPrinted throw,
+    // output that can still be withdrawn is withdrawn and the error passed on.
+    // Throws core::PlacardError when the output cannot be made final.
+    virtual void commitOutput(const std::function<void()>& markPrinted) = 0;
+    // Withdraws the sheets sent since the last commit where that is possible.
+    // Never throws.
+    virtual void discardOutput() = 0;
 };
 
 } // namespace printing

@@ -1,42 +1,71 @@
 #pragma once
 
+#include "core/ErrorLog.h"
 #include "printing/SheetPage.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <functional>
 #include <memory>
 
 namespace printing {
 
-// Writes the sheets of one print run as the pages of one PDF file in a folder.
-// The file is named by the time of the run and never replaces another; it is
-// written whole when the page closes, or not at all when no sheet went out.
+// Writes the sheets of a print run as the pages of a PDF file in a folder.
+// The file is written under a hidden name in the folder's ".partial" folder
+// and appears under its own name only when it is complete, so the folder never
+// holds an empty or partial file. Names carry the time the run began and a
+// number, never replace another file, and sort in printing order.
 class PdfPage final : public SheetPage {
 public:
     using Written = std::function<void(const QString& path)>;
-    PdfPage(const QString& folder, Written written);
+    // sheetsPerFile bounds how long a run keeps its vehicles claimed before
+    // they are marked printed; a longer run continues in a further file.
+    PdfPage(const QString& folder, Written written, int sheetsPerFile = defaultSheetsPerFile);
     ~PdfPage() override;
+
+    int sheetsPerCommit() const override { return m_sheetsPerFile; }
+    void commitOutput(const std::function<void()>& markPrinted) override;
+    void discardOutput() override;
+
+    static constexpr int defaultSheetsPerFile = 250;
 
 protected:
     void sendSheet(const std::vector<Op>& ops) override;
 
 private:
+    // Short writes (a disk that fills up) are errors rather than silently lost
+    // bytes: the PDF writer never looks at what a write returned.
+    class CompleteWriteFile final : public QFile {
+    public:
+        using QFile::QFile;
+        QString failure; // why a write failed; empty while none has
+
+    protected:
+        qint64 writeData(const char* data, qint64 length) override;
+    };
+
     void startFile();
     void finishFile();
+    void publishFile();
+    void closeFile();
+    core::PlacardError writeError(const QString& reason) const;
 
     QString m_folder;
     Written m_written;
+    int m_sheetsPerFile;
+    QString m_stamp;
+    int m_number = 0;
     QString m_path;
-    std::unique_ptr<QSaveFile> m_file;
+    QString m_partPath;
+    std::unique_ptr<CompleteWriteFile> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
 };
 
-// A file name in folder that no other run has taken; the reservation is an
-// empty file created exclusively. Names sort in the order runs began.
-QString reservePdfFileName(const QString& folder);
+// Removes partial files in folder's ".partial" folder that no live run is
+// writing (left by a run that was killed). Never throws.
+void removeAbandonedPdfFiles(const QString& folder);
 
 } // namespace printing

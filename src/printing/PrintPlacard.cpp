@@ -2,12 +2,15 @@
 
 #include "core/AppContext.h"
 #include "printing/BatchView.h"
+#include "printing/LoadLabels.h"
 #include "printing/PrintText.h"
 #include "printing/PrinterSystem.h"
 #include "ui/Prompts.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cmath>
 
@@ -51,16 +54,13 @@ void setUpPage(Page& page, const LabelStock& stock)
     page.setFont(u"Arial"_s, 8, true, false);
 }
 
-// Columns 2 and 3 need the column distance; a missing one fails the run rather
-// than printing stickers over each other.
+// Columns 2 and 3 need the column distance; a missing or absurd one fails the
+// run rather than printing stickers over each other or off the sheet.
 double columnOffsetFor(qint16 sheetColumn, const QVariant& rcol)
 {
     if (sheetColumn != 2 && sheetColumn != 3)
         return 0;
-    bool ok = false;
-    const double distance = rcol.toDouble(&ok);
-    if (rcol.isNull() || !ok)
-        throw core::PlacardError(94, u"Invalid use of Null: rcol"_s, u"PrintPlacard"_s);
+    const double distance = checkedInches(rcol, u"rcol"_s, u"PrintPlacard"_s);
     return sheetColumn == 2 ? distance : distance + distance;
 }
 
@@ -150,6 +150,19 @@ private:
     double m_offset;
 };
 
+// A vehicle taken for the sheet being composed, with the print state it had.
+struct Claim {
+    QVariant key;
+    QVariant previousStatus;
+    QString stockNumber;
+};
+
+// Walks the selected entries. Each vehicle is claimed (marked printed) inside
+// a database transaction before its sticker is composed; the transaction
+// commits only once the sheets holding those stickers are final on the page,
+// so a failure, a stop or a killed process never leaves a vehicle marked
+// without its sticker. The page bounds how many sheets one commit covers,
+// which keeps other workstations from waiting long on the claims.
 class Run {
 public:
     Run(core::AppContext& context, BatchView& view, Page& page, qint16& sheetColumn)
@@ -158,60 +171,180 @@ public:
         , m_page(page)
         , m_column(sheetColumn)
         , m_includes(context.db)
+        , m_onlyUnprinted(view.notPrintedChosen())
     {
+        m_sinceTurn.start();
     }
 
-    // The count printed, or nullopt when a stop request ended the run.
-    std::optional<qint16> printSelected()
+    // Prints what can be printed; on an error keeps what came out before it.
+    PrintOutcome execute()
+    {
+        PrintOutcome outcome;
+        try {
+            printSelected();
+        } catch (const std::exception& e) {
+            outcome.failed = true;
+            outcome.reason = reasonOf(e);
+            core::LogError(u"PrintPlacard"_s);
+            abandon();
+        }
+        core::CloseResultSet(m_includes);
+        outcome.printed = m_printed;
+        outcome.skipped = int(m_skipped.size());
+        if (!m_skipped.isEmpty())
+            core::LogText(u"Printed by another workstation meanwhile, skipped: "_s +
+                          m_skipped.join(u", "_s));
+        return outcome;
+    }
+
+    bool stopped() const { return m_stopped; }
+
+private:
+    void printSelected()
     {
         core::ResultSet& vehicles = m_context.vehicles;
         vehicles.moveFirst();
         const int entries = m_view.entryCount();
-        for (int i = 0; i < entries; ++i) {
-            if (m_view.isSelected(i)) {
-                if (!printSticker())
-                    return std::nullopt;
-                ++m_printed;
-            }
+        for (int i = 0; i < entries && !m_stopped; ++i) {
+            if (m_view.isSelected(i))
+                printSticker();
             vehicles.moveNext();
         }
-        if (m_column >= 2)
-            m_page.endDoc();
-        core::CloseResultSet(m_includes);
-        return m_printed;
-    }
-
-    void fail()
-    {
-        try {
-            m_page.endDoc();
-        } catch (...) {
+        if (m_stopped) {
+            m_page.killDoc();
+            releaseSheetClaims();
+        } else if (!m_sheetClaims.empty()) {
+            sendSheet();
         }
-        core::CloseResultSet(m_includes);
+        commitBatch();
     }
 
-private:
-    bool printSticker()
+    void printSticker()
     {
         const double offset = columnOffsetFor(m_column, m_context.company.value(u"rcol"_s));
         // Lets a press of the window's cancel button through between stickers.
         QCoreApplication::processEvents();
         if (m_context.StopFlag != 0) {
-            m_page.killDoc();
-            return false;
+            m_stopped = true;
+            return;
         }
-        m_view.setStatusText(u"P r i n t i n g "_s + QString::number(m_printed + 1));
-        Composer(m_context, m_page, offset).compose(m_includes);
-        m_context.vehicles.setValue(u"status"_s, 1);
-        m_context.vehicles.update();
+        giveOthersTheirTurn();
+        if (!claimVehicle())
+            return;
+        m_view.setStatusText(u"P r i n t i n g "_s + QString::number(stickersSoFar()));
+        try {
+            Composer(m_context, m_page, offset).compose(m_includes);
+        } catch (const core::PlacardError& e) {
+            throw core::PlacardError(e.number(),
+                                     u"Stock # "_s + m_sheetClaims.back().stockNumber + u": "_s +
+                                         e.description(),
+                                     e.source());
+        }
         ++m_column;
-        const qint16 across = qint16(m_context.labelStock.columnsAcross());
-        if (m_column > across) {
+        if (m_column > qint16(m_context.labelStock.columnsAcross())) {
             m_column = 1;
-            m_page.endDoc();
+            sendSheet();
             setUpPage(m_page, m_context.labelStock);
         }
+    }
+
+    int stickersSoFar() const
+    {
+        return m_printed + int(m_batchClaims.size() + m_sheetClaims.size());
+    }
+
+    // False when another run printed the vehicle since it was listed (or it
+    // was deleted): it is skipped.
+    bool claimVehicle()
+    {
+        const core::ResultSet& vehicles = m_context.vehicles;
+        if (!m_inTransaction) {
+            m_context.db.beginTransaction();
+            m_inTransaction = true;
+        }
+        const QVariant key = vehicles.value(u"pkey"_s);
+        const QString sql =
+            m_onlyUnprinted
+                ? u"UPDATE Data SET status = 1 WHERE pkey = ? AND (status = 0 OR status IS NULL)"_s
+                : u"UPDATE Data SET status = 1 WHERE pkey = ?"_s;
+        const QString stock = vehicles.value(u"stocknum"_s).toString();
+        if (m_context.db.execute(sql, {key}) != 1) {
+            m_skipped << stock;
+            return false;
+        }
+        m_sheetClaims.push_back({key, vehicles.value(u"status"_s), stock});
         return true;
+    }
+
+    // The stickers of an abandoned sheet never came out.
+    void releaseSheetClaims()
+    {
+        for (const Claim& claim : m_sheetClaims)
+            m_context.db.execute(u"UPDATE Data SET status = ? WHERE pkey = ?"_s,
+                                 {claim.previousStatus, claim.key});
+        m_sheetClaims.clear();
+    }
+
+    void sendSheet()
+    {
+        m_page.endDoc();
+        m_batchClaims.insert(m_batchClaims.end(), m_sheetClaims.begin(), m_sheetClaims.end());
+        m_sheetClaims.clear();
+        if (++m_sheetsInBatch >= m_page.sheetsPerCommit())
+            commitBatch();
+    }
+
+    void commitBatch()
+    {
+        if (!m_inTransaction)
+            return;
+        m_page.commitOutput([this] {
+            m_context.db.commit();
+            m_inTransaction = false;
+        });
+        m_printed += int(m_batchClaims.size());
+        m_batchClaims.clear();
+        m_sheetsInBatch = 0;
+        m_turnDue = true;
+    }
+
+    // A workstation waiting for the database polls it every tenth of a second
+    // at most, so a pause that long, once a second of claiming, lets it have
+    // its turn well inside its time-out.
+    void giveOthersTheirTurn()
+    {
+        if (!m_turnDue || m_sinceTurn.elapsed() < 1000)
+            return;
+        m_turnDue = false;
+        QThread::msleep(100);
+        m_sinceTurn.restart();
+    }
+
+    // Nothing since the last commit came out: drop the sheets and the claims.
+    void abandon()
+    {
+        m_page.killDoc();
+        m_page.discardOutput();
+        if (m_inTransaction)
+            m_context.db.rollback();
+        m_inTransaction = false;
+        if (!m_batchClaims.empty() && m_page.sheetsPerCommit() == 1) {
+            // A printer may have printed the sheet whose marking failed.
+            QStringList stocks;
+            for (const Claim& claim : m_batchClaims)
+                stocks << claim.stockNumber;
+            core::LogError(u"Sent to the printer but not marked printed: "_s +
+                           stocks.join(u", "_s));
+        }
+        m_batchClaims.clear();
+        m_sheetClaims.clear();
+    }
+
+    static QString reasonOf(const std::exception& e)
+    {
+        if (const auto* error = dynamic_cast<const core::PlacardError*>(&e))
+            return error->description();
+        return QString::fromLocal8Bit(e.what());
     }
 
     core::AppContext& m_context;
@@ -219,8 +352,31 @@ private:
     Page& m_page;
     qint16& m_column;
     core::ResultSet m_includes;
-    qint16 m_printed = 0;
+    const bool m_onlyUnprinted;
+    bool m_inTransaction = false;
+    bool m_stopped = false;
+    bool m_turnDue = false;
+    QElapsedTimer m_sinceTurn;
+    QStringList m_skipped;
+    std::vector<Claim> m_sheetClaims;
+    std::vector<Claim> m_batchClaims;
+    int m_sheetsInBatch = 0;
+    int m_printed = 0;
 };
+
+// After a run the list shows what is left to print.
+void refreshList(core::AppContext& context, BatchView& view)
+{
+    try {
+        if (view.notPrintedChosen())
+            context.vehicles.requery();
+        else
+            view.clearSearchText();
+        view.Updatelist5();
+    } catch (...) {
+        core::LogError(u"PrintPlacard"_s);
+    }
+}
 
 } // namespace
 
@@ -237,45 +393,39 @@ qint16 startingColumn(StartColumn choice, qint16 orientation)
     return 1;
 }
 
-qint16 PrintPlacard(core::AppContext& context, BatchView& view, PrinterSystem& printers,
-                    const QString& printerName, qint16& sheetColumn)
+PrintOutcome PrintPlacard(core::AppContext& context, BatchView& view, PrinterSystem& printers,
+                          const QString& printerName, qint16& sheetColumn)
 {
     if (view.entryCount() == 0)
-        return 0;
+        return {};
     if (!choosePrinter(printers, printerName)) {
         ui::msgBox(u"Must Select a Valid Printer!\rPlease go to Setup"_s);
-        return 0;
+        return {};
     }
     std::unique_ptr<Page> page;
-    std::optional<Run> run;
     try {
         page = printers.openPage(printerName);
         if (!page)
             throw core::PlacardError(482, u"Printer error: "_s + printerName, u"Printer"_s);
         setUpPage(*page, context.labelStock);
-        const QString word = view.truckChosen() ? u"Truck"_s : u"Car"_s;
-        if (!ui::askYesNo(u"Make sure the Printer is turned on and the "_s + word +
-                              u" Placard Stickers are Loaded"_s,
-                          u"Load Printer"_s))
-            return 0;
-        run.emplace(context, view, *page, sheetColumn);
-        const std::optional<qint16> printed = run->printSelected();
-        if (!printed)
-            return 0;
-        if (view.notPrintedChosen())
-            context.vehicles.requery();
-        else
-            view.clearSearchText();
-        view.Updatelist5();
-        view.setStatusText(u"C O M P L E T E D"_s);
-        return *printed;
-    } catch (...) {
-        if (run)
-            run->fail();
+    } catch (const core::PlacardError& e) {
         core::LogError(u"PrintPlacard"_s);
         view.setStatusText(u"Error Printing"_s);
-        return -1;
+        return {.failed = true, .reason = e.description()};
     }
+    const QString word = view.truckChosen() ? u"Truck"_s : u"Car"_s;
+    if (!ui::askYesNo(u"Make sure the Printer is turned on and the "_s + word +
+                          u" Placard Stickers are Loaded"_s,
+                      u"Load Printer"_s))
+        return {};
+    Run run(context, view, *page, sheetColumn);
+    const PrintOutcome outcome = run.execute();
+    refreshList(context, view);
+    if (outcome.failed)
+        view.setStatusText(u"Error Printing"_s);
+    else if (!run.stopped())
+        view.setStatusText(u"C O M P L E T E D"_s);
+    return outcome;
 }
 
 } // namespace printing

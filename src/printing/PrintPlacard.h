@@ -11,13 +11,24 @@ namespace printing {
 class BatchView;
 class PrinterSystem;
 
+// What a print run did. A vehicle is marked printed exactly when its sticker
+// came out: it is in a complete PDF file or in a job the printer accepted.
+struct PrintOutcome {
+    int printed = 0;     // stickers that came out
+    int skipped = 0;     // vehicles another workstation printed meanwhile
+    bool failed = false; // output was lost or could not be marked printed
+    QString reason;      // why, when it failed
+};
+
 // Prints the stickers of the selected list entries on the named printer (the
 // window passes the "Printer" setting), starting at sheetColumn (1-based),
-// which holds the next free column afterwards. Returns the number printed, 0
-// when nothing was selected, the printer is not valid, the user declined or a
-// stop was requested, and a negative number when the run failed.
-qint16 PrintPlacard(core::AppContext& context, BatchView& view, PrinterSystem& printers,
-                    const QString& printerName, qint16& sheetColumn);
+// which holds the next free column afterwards. Nothing is printed when nothing
+// was selected, the printer is not valid or the user declined; a stop request
+// drops the sheet being composed and keeps what went out before it. In the
+// "Not Printed" choice a vehicle another workstation printed meanwhile is
+// skipped; the other choices reprint on purpose.
+PrintOutcome PrintPlacard(core::AppContext& context, BatchView& view, PrinterSystem& printers,
+                          const QString& printerName, qint16& sheetColumn);
 
 // The starting column for the "Left", "Center" and "Right" choices.
 enum class StartColumn { Left, Center, Right };

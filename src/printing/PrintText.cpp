@@ -5,6 +5,7 @@
 #include "printing/TextFormat.h"
 
 #include <QCoreApplication>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -53,44 +54,111 @@ void addLine(std::vector<Line>& lines, Page& page, const QString& text)
     lines.push_back({text, page.textWidth(text)});
 }
 
+bool isLineBreak(char16_t c)
+{
+    return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029;
+}
+
+// Characters the walk changes: line breaks, tabs and other controls, and a
+// half of a surrogate pair standing alone.
+bool needsWalk(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.category() == QChar::Other_Control || isLineBreak(c.unicode()))
+            return true;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+struct Piece {
+    enum Kind { Printable, Blank, Break, Dropped } kind;
+    QString text;
+};
+
+QString withoutLoneSurrogates(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += text[i];
+            out += text[++i];
+        } else if (!text[i].isSurrogate()) {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The text as the walk sees it: one piece per character as a reader counts
+// them, so a surrogate pair or a letter with its accent is never cut. A tab
+// counts as a blank so the words on either side stay apart.
+std::vector<Piece> piecesOf(const QString& text)
+{
+    std::vector<Piece> pieces;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
+        const QString piece = text.mid(start, end - start);
+        start = end;
+        const QChar first = piece[0];
+        if (piece == u" "_s || first == u'\t')
+            pieces.push_back({Piece::Blank, u" "_s});
+        else if (isLineBreak(first.unicode()))
+            pieces.push_back({Piece::Break, piece}); // CR LF is one piece
+        else if (first.category() == QChar::Other_Control)
+            pieces.push_back({Piece::Dropped, piece});
+        else if (const QString kept = withoutLoneSurrogates(piece); kept.isEmpty())
+            pieces.push_back({Piece::Dropped, piece});
+        else
+            pieces.push_back({Piece::Printable, kept});
+    }
+    return pieces;
+}
+
 // Breaks text into lines no wider than boxWidth, after the last blank of a line
 // where there is one. A word wider than the box on its own is cut at the widest
 // piece that fits, so the walk always ends.
 std::vector<Line> wrapLines(Page& page, const QString& text, double boxWidth)
 {
+    const std::vector<Piece> pieces = piecesOf(text);
     std::vector<Line> lines;
     QString current;
-    qsizetype blankAt = -1; // position in text of the current line's last blank
+    qsizetype blankAt = -1; // the current line's last blank, as a piece index
     qsizetype lengthAfterBlank = 0;
     const auto startLine = [&] {
         current.clear();
         blankAt = -1;
     };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u' ') {
-            current += c;
-            blankAt = i;
-            lengthAfterBlank = current.size();
-        } else if (c >= u'!' && c <= u'~') {
-            current += c;
-        } else if (c == u'\r') {
+    for (qsizetype i = 0; i < qsizetype(pieces.size()); ++i) {
+        const Piece& piece = pieces[size_t(i)];
+        if (piece.kind == Piece::Break) {
             addLine(lines, page, current);
             startLine();
             continue;
-        } else {
+        }
+        if (piece.kind == Piece::Dropped) {
             QCoreApplication::processEvents();
             continue;
         }
+        current += piece.text;
+        if (piece.kind == Piece::Blank) {
+            blankAt = i;
+            lengthAfterBlank = current.size();
+        }
         if (page.textWidth(current) <= boxWidth)
             continue;
-        if (c == u' ') {
+        if (piece.kind == Piece::Blank) {
             addLine(lines, page, trimBlanks(current));
         } else if (blankAt >= 0) {
             addLine(lines, page, current.left(lengthAfterBlank));
             i = blankAt;
-        } else if (current.size() > 1) {
-            addLine(lines, page, current.chopped(1));
+        } else if (current.size() > piece.text.size()) {
+            addLine(lines, page, current.chopped(piece.text.size()));
             --i;
         } else {
             addLine(lines, page, current);
@@ -102,16 +170,15 @@ std::vector<Line> wrapLines(Page& page, const QString& text, double boxWidth)
     return lines;
 }
 
-// One line shrunk a point at a time until it fits; empty when even that fails.
+// One line shrunk by whole points until it fits; empty when even that fails.
 std::vector<Line> shrinkToOneLine(Page& page, const QString& text, double fontsize, double boxWidth)
 {
-    double size = fontsize;
+    const double size = oneLineFontSize(fontsize, boxWidth, [&](double points) {
+        page.setFontSize(points);
+        return page.textWidth(text);
+    });
     page.setFontSize(size);
-    while (boxWidth < page.textWidth(text) && size > 1) {
-        size -= 1;
-        page.setFontSize(size);
-    }
-    if (size < 1) {
+    if (!(size >= 1)) {
         core::LogError(u"Could not create small enough font in jPrintText: "_s + text + u" : "_s +
                        QString::number(fontsize));
         return {};
@@ -119,14 +186,17 @@ std::vector<Line> shrinkToOneLine(Page& page, const QString& text, double fontsi
     return {{text, page.textWidth(text)}};
 }
 
-// A number, or text that reads as one ("1,234.50" included).
-std::optional<double> amountOf(const QVariant& field)
+// A number, or text that reads as one ("1,234.50" included); none for text
+// that is no number at all. Text too large for a double reads as infinity.
+std::optional<double> amountOf(const QVariant& field, const QString& fieldText)
 {
     bool numeric = false;
     double value = field.toDouble(&numeric);
     if (!numeric && field.typeId() == QMetaType::QString)
         value = QString(field.toString()).remove(u',').toDouble(&numeric);
-    if (!numeric || !std::isfinite(value))
+    if (!std::isfinite(value))
+        throw UnprintableAmount(fieldText);
+    if (!numeric)
         return std::nullopt;
     return value;
 }
@@ -143,16 +213,11 @@ QString withoutControls(const QString& text)
     return out;
 }
 
-bool hasControls(const QString& text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c < u' '; });
-}
-
 QString shapedText(const printing::PrintInfoRecord& record, const QVariant& field, qint16 flags,
                    QString text)
 {
     if (flags & PriceFlag) {
-        const std::optional<double> value = amountOf(field);
+        const std::optional<double> value = amountOf(field, text);
         text = value ? u"$"_s + jCur(*value) : u"$0.00"_s;
     } else if (flags & IncludesHeadingFlag) {
         text = u"Includes:"_s;
@@ -312,11 +377,11 @@ void printElement(core::AppContext& context, Page& page, qint16 element, const Q
         if (f.lines.empty())
             return;
     } else if (record.type == 1) {
-        // A text with line breaks goes through the walk even when it would fit,
-        // so its breaks are kept.
+        // A text with line breaks or controls goes through the walk even when it
+        // would fit, so its breaks are kept and its controls dropped.
         const double width = page.textWidth(text);
-        f.lines = width <= boxWidth && !hasControls(text) ? std::vector<Line>{{text, width}}
-                                                          : wrapLines(page, text, boxWidth);
+        f.lines = width <= boxWidth && !needsWalk(text) ? std::vector<Line>{{text, width}}
+                                                        : wrapLines(page, text, boxWidth);
     }
     f.lineHeight = page.textHeight(u"TempText"_s);
     f.gap = std::round(f.lineHeight / 2);
@@ -340,11 +405,41 @@ void printElement(core::AppContext& context, Page& page, qint16 element, const Q
 
 } // namespace
 
+UnprintableAmount::UnprintableAmount(const QString& fieldText)
+    : core::PlacardError(6, u"Amount is not a number: "_s + fieldText, u"PrintText"_s)
+{
+}
+
+double oneLineFontSize(double fontsize, double boxWidth,
+                       const std::function<double(double)>& widthAt)
+{
+    if (std::isinf(fontsize))
+        return 0;
+    // Size fontsize - last is the first not above 1 point. Beyond 2^53 points
+    // whole steps no longer exist; no page comes near that.
+    const qint64 last =
+        fontsize > 1 ? qint64(std::min(std::ceil(fontsize - 1), 9007199254740992.0)) : 0;
+    // Binary search for the first step that fits; widths shrink with the size,
+    // so every earlier step is too wide.
+    qint64 low = 0;
+    qint64 high = last;
+    while (low < high) {
+        const qint64 mid = low + (high - low) / 2;
+        if (widthAt(fontsize - double(mid)) <= boxWidth)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return fontsize - double(low);
+}
+
 void PrintText(core::AppContext& context, Page& page, qint16 element, const QVariant& field,
                double columnOffset, qint32& runningOffset, qint16 flags)
 {
     try {
         printElement(context, page, element, field, columnOffset, runningOffset, flags);
+    } catch (const UnprintableAmount&) {
+        throw;
     } catch (...) {
         core::LogError(u"PrintText"_s);
     }

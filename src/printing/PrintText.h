@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/ErrorLog.h"
+
 #include <QVariant>
+
+#include <functional>
 
 namespace core {
 struct AppContext;
@@ -18,12 +22,39 @@ enum PrintFlag : qint16 {
     IncludesLineFlag = 8,    // indented 0.2 in, one point smaller
 };
 
+// A price (PriceFlag) that reads as a number but not a finite one: NaN,
+// infinity, or text such as "1e999". Printing it as $0.00 or leaving it out
+// would put a wrong price on the sticker, so the print run has to stop.
+// Number 6, description "Amount is not a number: <field text>", source
+// "PrintText".
+class UnprintableAmount : public core::PlacardError {
+public:
+    explicit UnprintableAmount(const QString& fieldText);
+};
+
 // Puts the text of layout element `element` into its box on the page: switch,
 // flags, capitalisation, fitting by the element's type, alignment, mark and
 // border. runningOffset (twips) is added to every y and advanced below the
-// lines placed, so successive calls can print a list. Never throws; problems
-// go to the error log.
+// lines placed, so successive calls can print a list.
+//
+// Wrapped elements (type 1) break lines at LF, CR LF (once), CR, U+2028 and
+// U+2029, turn a tab into a blank and drop other control characters; every
+// other character is kept, and a line is never cut inside a character
+// (surrogate pair, accent that follows its letter). One-line elements (type 0)
+// stay one line: CR LF and each other character below U+0020 become a blank.
+//
+// Throws UnprintableAmount, before anything is drawn; any other problem goes
+// to the error log and the element is left out.
 void PrintText(core::AppContext& context, Page& page, qint16 element, const QVariant& field,
                double columnOffset, qint32& runningOffset, qint16 flags);
+
+// The size a one-line element prints at: the first of fontsize, fontsize - 1,
+// fontsize - 2 ... at which widthAt(size) <= boxWidth, the steps ending at the
+// first size not above 1 point, which is returned whether it fits or not. A
+// result below 1, or not a number, means nothing fits; so does a fontsize that
+// is not finite. widthAt must not shrink as the size grows; it is called a
+// number of times that grows with the logarithm of fontsize, not with fontsize.
+double oneLineFontSize(double fontsize, double boxWidth,
+                       const std::function<double(double)>& widthAt);
 
 } // namespace printing

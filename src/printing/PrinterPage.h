@@ -6,10 +6,15 @@
 
 namespace printing {
 
-// Sends each sheet to a system printer as a print job of its own.
+// Sends each sheet to a system printer as a print job of its own. A sheet has
+// gone out when the print system accepted its job; a refused job is an error.
 class PrinterPage final : public SheetPage {
 public:
     explicit PrinterPage(const QString& printerName);
+
+    int sheetsPerCommit() const override { return 1; }
+    void commitOutput(const std::function<void()>& markPrinted) override { markPrinted(); }
+    void discardOutput() override {}
 
 protected:
     void sendSheet(const std::vector<Op>& ops) override;
@@ -17,6 +22,8 @@ protected:
     void layoutChanged() override;
 
 private:
+    QString m_printerName;
+    // Knows the printer's page sizes and margins.
     QPrinter m_printer;
     double m_printableHeight = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "core/ErrorLog.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -46,6 +47,32 @@ QString generalNumber(double value)
     return text;
 }
 
+// Rounds unsigned decimal text to cents, half away from zero. The text is the
+// amount as the dealer typed it, so "2.675" goes up although its double lies
+// just below.
+QString roundedToCents(const QString& text)
+{
+    const qsizetype point = text.indexOf(u'.');
+    if (point < 0 || text.size() - point - 1 <= 2)
+        return text;
+    QString kept = text.left(point + 3);
+    if (text[point + 3] < u'5')
+        return kept;
+    qsizetype at = kept.size() - 1;
+    for (; at >= 0; --at) {
+        if (kept[at] == u'.')
+            continue;
+        if (kept[at] != u'9') {
+            kept[at] = QChar(kept[at].unicode() + 1);
+            break;
+        }
+        kept[at] = u'0';
+    }
+    if (at < 0)
+        kept.prepend(u'1');
+    return kept;
+}
+
 bool isBlank(const QString& text, qsizetype at)
 {
     return at < text.size() && text[at] == u' ';
@@ -74,8 +101,12 @@ QString jCur(double value)
     QString result;
     try {
         QString text = generalNumber(value);
-        const bool negative = text.contains(u'-');
+        bool negative = text.contains(u'-');
         text.remove(u'-');
+        text = roundedToCents(text);
+        // -0.001 rounds to nothing, which carries no sign.
+        if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u'0' || c == u'.'; }))
+            negative = false;
 
         const qsizetype point = text.indexOf(u'.');
         QString integerDigits = point < 0 ? text : text.left(point);

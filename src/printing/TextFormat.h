@@ -5,10 +5,11 @@
 namespace printing {
 
 // An amount as lists and stickers show it: thousands grouped by ",", two
-// decimals, no leading zero below 1 (0.5 gives ".50"). A value with three or
-// more decimals loses its fraction (19.999 gives "19"); more than 18 integer
-// digits give "To Large". Never throws: a value that cannot be written is
-// logged and gives what was built so far.
+// decimals, no leading zero below 1 (0.5 gives ".50"). More decimals are
+// rounded to cents, half away from zero, on the amount's 15-digit decimal text
+// (19.999 gives "20.00", -2.675 gives "-2.68"); more than 18 integer digits
+// give "To Large". Never throws: a value that cannot be written (not finite)
+// is logged and gives what was built so far.
 QString jCur(double value);
 
 // Upper-cases text in place and returns its digits 0 to 9, "." and ",".

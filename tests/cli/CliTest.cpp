@@ -83,6 +83,43 @@ TEST(CliVin, ReadsOneVinPerLineFromAFile)
     EXPECT_EQ(r.out, u"1ABCD23E3FG456789\t3\tvalid\nABCD12345567DCBA8\t5\tinvalid\n"_s);
 }
 
+// Lines are read one at a time; one too long to be a VIN ends the run at once,
+// naming the file and line (%F stands for the file).
+TEST(CliVin, FileLinesAreBoundedAndNamedWhenTooLong)
+{
+    struct Case {
+        const char* name;
+        QByteArray text;
+        int status;
+        QString out;
+        const char* err;
+    };
+    const QByteArray longest(4096, 'A');
+    const Case cases[] = {
+        {"last line without a line end", "\n1HGCM82633A004352\r\n\r\n1ABCD23E3FG456789", 0,
+         u"1HGCM82633A004352\t3\tvalid\n1ABCD23E3FG456789\t3\tvalid\n"_s, ""},
+        {"longest line taken", longest + "\r\n", 1,
+         QString::fromLatin1(longest) + u"\t1\tinvalid\n"_s, ""},
+        {"line too long", "1HGCM82633A004352\n\n" + longest + "A\n1ABCD23E3FG456789\n", 1,
+         u"1HGCM82633A004352\t3\tvalid\n"_s, "vin: %F line 3 is longer than 4096 bytes"},
+        {"huge line without an end", QByteArray(8 << 20, 'x'), 1, QString(),
+         "vin: %F line 1 is longer than 4096 bytes"},
+        {"nothing but empty lines", "\r\n\n", 2, QString(), "usage: placard-cli vin"},
+    };
+    for (const Case& c : cases) {
+        TempHome home;
+        QFile file(home.file(u"vins.txt"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.text);
+        file.close();
+        const CliRun r = runCli({u"vin"_s, u"--file"_s, file.fileName()});
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(r.out.toStdString(), c.out.toStdString()) << c.name;
+        const QString err = QString::fromUtf8(c.err).replace(u"%F"_s, file.fileName());
+        EXPECT_TRUE(r.err.contains(err)) << c.name << ": " << r.err.toStdString();
+    }
+}
+
 struct UsageCase {
     QStringList args;
     int status;
@@ -204,6 +241,29 @@ TEST(CliPrint, StartUpFailuresAreClearAndExitOne)
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.contains(u"Error Opening Database \nDescription: "_s)) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(u"Error Loading Database"_s));
+    EXPECT_EQ(r.err.count(u"Error Loading Database"_s), 1) << "shown once" << r.err.toStdString();
+}
+
+// The log may be what cannot be written, so the reason goes to the screen too.
+TEST(CliPrint, StartUpFailureThatShowsNoMessageGivesItsReason)
+{
+    TempHome home;
+    QFile ini(home.file(u"placard.ini"_s));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Setup]\nCompID=abc\n");
+    ini.close();
+    for (const bool logWritable : {true, false}) {
+        if (!logWritable) {
+            ASSERT_TRUE(QFile::remove(home.file(u"placard.log"_s)));
+            ASSERT_TRUE(QDir(home.path()).mkdir(u"placard.log"_s));
+        }
+        const CliRun r = runCli({u"print"_s}, withHome(home.path()));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains(u"cannot start: Type mismatch: CompID"_s))
+            << r.err.toStdString();
+        if (logWritable)
+            EXPECT_TRUE(home.read(u"placard.log"_s).startsWith(u"Msg: Main  Error: 13"_s));
+    }
 }
 
 } // namespace

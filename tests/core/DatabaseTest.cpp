@@ -5,6 +5,7 @@
 #include "support/TempHome.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,10 @@ TEST(DatabaseInstall, EmptyDatabaseIsInstalledAndOneWithTablesIsNot)
         EXPECT_TRUE(context.db.hasTable(u"LabelInfo"_s));
     }
     // A database of something else is left as it is.
-    core::RegSaveValue(u"Database"_s, home.file(u"other.db"_s));
+    QFile other(home.file(u"other.db"_s));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    core::RegSaveValue(u"Database"_s, other.fileName());
     {
         core::AppContext context;
         ASSERT_EQ(core::OpenDatabase(context), 0);
@@ -233,6 +237,32 @@ TEST_F(OpenFailure, FolderThatDoesNotExist)
     expectFailureShown(u"localhost"_s, u"/nonexistent/dir/placard.db"_s);
 }
 
+// A mistyped name must not leave the dealer working in a new, empty database.
+TEST_F(OpenFailure, NamedFileThatDoesNotExistIsNotCreated)
+{
+    for (const QString& name : {u"missing.db"_s, u"shop ?#%20 main.db"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = home.file(name);
+        core::RegSaveValue(u"Database"_s, path);
+        prompts.answer(ui::Answer::Ok);
+        EXPECT_EQ(core::OpenDatabase(context), 1);
+        ASSERT_FALSE(prompts.shown().empty());
+        EXPECT_TRUE(prompts.shown().back().text.contains(
+            u"Description: Database file not found: "_s + path + u'\r'))
+            << prompts.shown().back().text.toStdString();
+        EXPECT_TRUE(prompts.shown().back().text.endsWith(u"  Database: "_s + path));
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_FALSE(QFileInfo::exists(home.file(u"placard.db"_s)));
+    }
+}
+
+TEST_F(OpenFailure, DefaultFileIsNotCreatedOnceTheSettingsNameIt)
+{
+    core::RegSaveValue(u"Database"_s, home.file(u"placard.db"_s));
+    expectFailureShown(u"localhost"_s, home.file(u"placard.db"_s));
+    EXPECT_FALSE(QFileInfo::exists(home.file(u"placard.db"_s)));
+}
+
 TEST_F(OpenFailure, FileThatIsNotADatabaseIsLeftAlone)
 {
     QFile file(home.file(u"placard.db"_s));
@@ -256,6 +286,39 @@ TEST_F(OpenFailure, ServerConnectionNeverShowsTheCredentials)
     expectFailureShown(u"db.invalid"_s, u"Placard"_s);
     EXPECT_FALSE(prompts.shown()[0].text.contains(u"s3cret"_s));
     EXPECT_FALSE(home.read(u"placard.log"_s).contains(u"s3cret"_s));
+}
+
+TEST(DatabaseCreation, FirstStartWithoutADatabaseSettingCreatesTheDefaultFile)
+{
+    TempHome home;
+    QFile ini(core::settingsFilePath());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Other]\nDatabase=/nonexistent/other.db\n[Setup]\nCompID=0\n");
+    ini.close();
+    core::AppContext context;
+    ASSERT_EQ(core::OpenDatabase(context), 0);
+    EXPECT_TRUE(context.db.hasTable(u"Companies"_s));
+    EXPECT_TRUE(QFileInfo::exists(home.file(u"placard.db"_s)));
+}
+
+TEST(DatabaseCreation, NamedFileWithBlanksAndUriCharactersOpens)
+{
+    TempHome home;
+    {
+        core::AppContext first;
+        ASSERT_EQ(core::OpenDatabase(first), 0);
+        first.db.execute(u"INSERT INTO Models (model) VALUES ('Kept')"_s);
+    }
+    const QString path = home.file(u"shop ?#%20 main.db"_s);
+    ASSERT_TRUE(QFile::rename(home.file(u"placard.db"_s), path));
+    core::RegSaveValue(u"Database"_s, path);
+    core::AppContext context;
+    ASSERT_EQ(core::OpenDatabase(context), 0);
+    QSqlQuery& q = context.db.query(u"SELECT COUNT(*) FROM Models WHERE model = 'Kept'"_s);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    q.finish();
+    EXPECT_FALSE(QFileInfo::exists(home.file(u"placard.db"_s)));
 }
 
 TEST(OdbcConnectionText, BracesValuesThatCouldEndTheAttribute)

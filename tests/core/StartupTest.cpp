@@ -4,7 +4,9 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TempHome.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -71,10 +73,34 @@ TEST_F(StartupTest, FillsTheContextForTheCurrentCompany)
     EXPECT_TRUE(ini.readAll().contains("Version=1"));
 }
 
+// Start-up must not rewrite the dealer's file: comments, spelling and line ends stay.
+TEST_F(StartupTest, HandEditedSettingsFileIsLeftByteForByte)
+{
+    addCompany(0);
+    const QByteArray text = "; Counter workstation\r\n[setup]\r\nversion = 1\r\n"
+                            "Server=SQL01\\SQLEXPRESS\r\nDbPassword=pa;ss\r\n"
+                            "UCSDownload=c:\\ucc\\\r\nxAdj=0.125\r\n";
+    QFile ini(core::settingsFilePath());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(text);
+    ini.flush();
+    // An old time stamp shows any rewrite.
+    const QDateTime stamp(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    ASSERT_TRUE(ini.setFileTime(stamp, QFileDevice::FileModificationTime));
+    ini.close();
+    ASSERT_TRUE(core::loadProgramContext(context, setupWindow));
+    EXPECT_DOUBLE_EQ(context.xAdj, 0.125);
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), text);
+    EXPECT_EQ(QFileInfo(ini).lastModified(), stamp);
+}
+
 TEST_F(StartupTest, NoCompanyEvenAfterSetupIsFatal)
 {
     prompts.answer(ui::Answer::Ok);
-    EXPECT_FALSE(core::loadProgramContext(context, setupWindow));
+    QString reason = u"stale"_s;
+    EXPECT_FALSE(core::loadProgramContext(context, setupWindow, &reason));
+    EXPECT_TRUE(reason.isEmpty()) << "shown already: " << reason.toStdString();
     EXPECT_EQ(setupShown, 1);
     EXPECT_EQ(prompts.texts(), QStringList{u"Error, No Company Information"_s});
     EXPECT_TRUE(lastLog().startsWith(u"Msg: No Company Information  Error: 0"_s));
@@ -118,18 +144,65 @@ TEST_F(StartupTest, GapInTheLayoutIsFoundAtItsSlot)
 TEST_F(StartupTest, SettingThatIsNotANumberStopsWithMain)
 {
     core::RegSaveValue(u"CompID"_s, u"three"_s);
-    EXPECT_FALSE(core::loadProgramContext(context, setupWindow));
+    QString reason;
+    EXPECT_FALSE(core::loadProgramContext(context, setupWindow, &reason));
     EXPECT_TRUE(lastLog().startsWith(u"Msg: Main  Error: 13"_s)) << lastLog().toStdString();
+    EXPECT_EQ(reason, u"Type mismatch: CompID"_s);
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
+TEST_F(StartupTest, CompanyRowWithABadLabelIdHandsBackTheReason)
+{
+    addCompany(0);
+    execute(u"UPDATE Companies SET labelid = 'wide' WHERE pkey = 0"_s);
+    QString reason;
+    EXPECT_FALSE(core::loadProgramContext(context, setupWindow, &reason));
+    EXPECT_EQ(reason, u"Invalid LABELID in the company row"_s);
+    EXPECT_TRUE(lastLog().startsWith(u"Msg: Main  Error: 94"_s)) << lastLog().toStdString();
 }
 
 TEST_F(StartupTest, DatabaseThatCannotOpenIsFatal)
 {
     core::RegSaveValue(u"Database"_s, u"/nonexistent/folder/placard.db"_s);
     prompts.answer(ui::Answer::Ok).answer(ui::Answer::Ok);
-    EXPECT_FALSE(core::loadProgramContext(context, setupWindow));
+    QString reason;
+    EXPECT_FALSE(core::loadProgramContext(context, setupWindow, &reason));
+    EXPECT_TRUE(reason.isEmpty()) << reason.toStdString();
     ASSERT_EQ(prompts.texts().size(), 2);
     EXPECT_TRUE(prompts.texts()[0].startsWith(u"Error Opening Database "_s));
     EXPECT_EQ(prompts.texts()[1], u"Error Loading Database"_s);
+}
+
+TEST_F(StartupTest, OffsetOutsideAnySheetStopsStartUpNamingIt)
+{
+    addCompany(3);
+    core::RegSaveValue(u"CompID"_s, u"3"_s);
+    struct Case {
+        QString name;
+        QString text;
+        QString shown; // the value as the log names it
+    };
+    const Case cases[] = {
+        {u"yAdj"_s, u"nan"_s, u"nan"_s},       {u"xAdj"_s, u"1e308"_s, u"1e+308"_s},
+        {u"xAdj"_s, u"inf"_s, u"inf"_s},       {u"yAdj"_s, u" -inf "_s, u"-inf"_s},
+        {u"xAdj"_s, u"100.01"_s, u"100.01"_s}, {u"yAdj"_s, u"-101"_s, u"-101"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.name + u'=' + c.text).toStdString());
+        core::RegSaveValue(u"xAdj"_s, u"0"_s);
+        core::RegSaveValue(u"yAdj"_s, u"0"_s);
+        core::RegSaveValue(c.name, c.text);
+        EXPECT_FALSE(core::loadProgramContext(context, setupWindow));
+        EXPECT_TRUE(lastLog().startsWith(u"Msg: Main  Error: 6  Value out of range: "_s + c.name +
+                                         u" = "_s + c.shown + u"  Settings"_s))
+            << lastLog().toStdString();
+    }
+    // The bounds themselves are offsets a sheet can have.
+    core::RegSaveValue(u"xAdj"_s, u"-100"_s);
+    core::RegSaveValue(u"yAdj"_s, u"100"_s);
+    ASSERT_TRUE(core::loadProgramContext(context, setupWindow));
+    EXPECT_EQ(context.xAdj, -100);
+    EXPECT_EQ(context.yAdj, 100);
 }
 
 } // namespace

@@ -591,6 +591,44 @@ const QString loadCars =
 const QString loadTrucks =
     u"Make sure the Printer is turned on and the Truck Placard Stickers are Loaded"_s;
 
+// Print pressed and released for real right after the box was changed: the
+// run prints what the box says, whether or not the event loop turned between
+// the press and the release.
+class Form5PrintClick : public Form5Test, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Form5PrintClick, PrintsWhatTheBoxSaysNow)
+{
+    const bool turnBetween = GetParam();
+    const int c100 = fixture.addVehicle(u"C100"_s, u"Camry"_s, 0, 20000);
+    const int c200 = fixture.addVehicle(u"C200"_s, u"Corolla"_s, 0, 18000);
+    search(stockNumber, u"C100"_s);
+    ASSERT_EQ(str(form.Command1->text()), "&Print");
+    form.Text1->setFocus();
+    QApplication::processEvents();
+    form.Text1->setText(u"C200"_s);
+    prompts.answer(Answer::Yes);
+
+    const QPointF inside = QRectF(form.Command1->rect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, inside, form.Command1->mapToGlobal(inside),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, form.Command1->mapToGlobal(inside),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(form.Command1, &press);
+    if (turnBetween)
+        QApplication::processEvents();
+    QApplication::sendEvent(form.Command1, &release);
+    QApplication::processEvents();
+
+    EXPECT_EQ(status(c200), QVariant(1));
+    EXPECT_EQ(status(c100), QVariant(0));
+    EXPECT_EQ(str(form.Label2->text()), "1 Placards Printed");
+    EXPECT_EQ(prompts.texts(), QStringList{loadCars});
+}
+
+INSTANTIATE_TEST_SUITE_P(Timing, Form5PrintClick, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "TurnBetween" : "BackToBack");
+});
+
 TEST_F(Form5Test, NotPrintedRunPrintsTheChosenTrucksAndListsWhatIsLeft)
 {
     const int c1 = fixture.addVehicle(u"C1"_s, u"Camry"_s, 0, 20000);
@@ -662,7 +700,11 @@ TEST_P(Form5UnfinishedRun, KeepsTheListForAnotherTry)
 
     form.Command1_Click();
 
-    EXPECT_EQ(prompts.texts(), c.messages);
+    // A failure's message goes on to say why.
+    const QStringList shown = prompts.texts();
+    ASSERT_EQ(shown.size(), c.messages.size());
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        EXPECT_TRUE(shown[i].startsWith(c.messages[i])) << str(shown[i]);
     EXPECT_EQ(str(form.Label2->text()), str(c.status));
     EXPECT_EQ(status(key), QVariant(0));
     EXPECT_EQ(listedStockNumbers(), QStringList{u"N1"_s});
@@ -673,7 +715,11 @@ TEST_P(Form5UnfinishedRun, KeepsTheListForAnotherTry)
 
 const UnfinishedRunCase unfinishedRunCases[] = {
     {"Declined", Answer::No, false, {loadCars}, u"0 Placards Printed"_s},
-    {"Failed", Answer::Yes, true, {loadCars, u"Error Printing"_s}, u"Error Printing"_s},
+    {"Failed",
+     Answer::Yes,
+     true,
+     {loadCars, u"Error Printing\rStock # N1: "_s},
+     u"Error Printing"_s},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, Form5UnfinishedRun, ::testing::ValuesIn(unfinishedRunCases),

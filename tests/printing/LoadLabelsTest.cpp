@@ -1,8 +1,13 @@
 #include "printing/LoadLabels.h"
 #include "core/AppContext.h"
 #include "support/TempHome.h"
+#include "support/TestText.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 using testing_support::TempHome;
@@ -155,6 +160,140 @@ TEST_F(LoadLabelsTest, CompanyRowsAreThoseOfTheCurrentCompanyOnly)
     // The defaults ignore the company entirely.
     ASSERT_EQ(printing::LoadLabels(context, table, 1, 0), 0);
     EXPECT_NE(table[0].font, u"Courier New"_s);
+}
+
+struct BoundsCase {
+    const char* name;
+    const char* table; // PrintInfo (company row seq 5) or LabelInfo (stock 1)
+    const char* column;
+    QVariant value;
+    const char* logged; // the value as the log names it; nullptr when accepted
+};
+using testing_support::PrintTo;
+
+class LoadLabelsBounds : public LoadLabelsTest, public ::testing::WithParamInterface<BoundsCase> {};
+
+TEST_P(LoadLabelsBounds, NumbersOutsideAnySheetAreRefusedByName)
+{
+    const BoundsCase& c = GetParam();
+    copyDefaultsToCompany(1);
+    const QString table = QString::fromLatin1(c.table);
+    const QString column = QString::fromLatin1(c.column);
+    const QString where = table == u"PrintInfo"_s ? u"seq = 5"_s : u"LabelID = 1"_s;
+    context.db.execute(u"UPDATE "_s + table + u" SET "_s + column + u" = ? WHERE "_s + where,
+                       {c.value});
+    printing::LayoutTable loaded = marker;
+    const qint16 result = printing::LoadLabels(context, loaded, 1, 1);
+    const QStringList log = home.errorLogLines();
+    if (!c.logged) {
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(log.isEmpty()) << log.join(u'\n').toStdString();
+        return;
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(loaded, marker);
+    ASSERT_EQ(log.size(), 2) << log.join(u'\n').toStdString();
+    const QString named = u"Msg: Value out of range: "_s + column + u" = "_s +
+                          QString::fromLatin1(c.logged) + u"  Error: "_s;
+    EXPECT_TRUE(log[0].startsWith(named)) << log[0].toStdString();
+    EXPECT_TRUE(log[1].startsWith(u"Msg: Error in LoadLabels: 1 1  Error: "_s))
+        << log[1].toStdString();
+}
+
+const double infinity = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, LoadLabelsBounds,
+    ::testing::Values(BoundsCase{"xlNaN", "PrintInfo", "xl", u"nan"_s, "nan"},
+                      BoundsCase{"xrInfinite", "PrintInfo", "xr", infinity, "inf"},
+                      BoundsCase{"ytMinusInfText", "PrintInfo", "yt", u"-inf"_s, "-inf"},
+                      BoundsCase{"ybHuge", "PrintInfo", "yb", 1e308, "1e+308"},
+                      BoundsCase{"xlBelow", "PrintInfo", "xl", -100.5, "-100.5"},
+                      BoundsCase{"xlLowest", "PrintInfo", "xl", -100, nullptr},
+                      BoundsCase{"xrHighest", "PrintInfo", "xr", 100, nullptr},
+                      BoundsCase{"fontsizeHuge", "PrintInfo", "fontsize", 5000, "5000"},
+                      BoundsCase{"fontsizeJustAbove", "PrintInfo", "fontsize", 1000.5, "1000.5"},
+                      BoundsCase{"fontsizeNaN", "PrintInfo", "fontsize", u"NaN"_s, "nan"},
+                      BoundsCase{"fontsizeZero", "PrintInfo", "fontsize", 0, "0"},
+                      BoundsCase{"fontsizeBelowOne", "PrintInfo", "fontsize", 0.5, "0.5"},
+                      BoundsCase{"fontsizeLargest", "PrintInfo", "fontsize", 1000, nullptr},
+                      BoundsCase{"fontsizeSmallest", "PrintInfo", "fontsize", 1, nullptr},
+                      BoundsCase{"widthNaN", "LabelInfo", "width", u"nan"_s, "nan"},
+                      BoundsCase{"widthNegative", "LabelInfo", "width", -8.5, "-8.5"},
+                      BoundsCase{"widthHuge", "LabelInfo", "width", 1e308, "1e+308"},
+                      BoundsCase{"widthLargest", "LabelInfo", "width", 100, nullptr},
+                      BoundsCase{"heightInfinite", "LabelInfo", "height", infinity, "inf"},
+                      BoundsCase{"heightAbove", "LabelInfo", "height", 100.25, "100.25"},
+                      BoundsCase{"heightLargest", "LabelInfo", "height", 100, nullptr}));
+
+TEST_F(LoadLabelsTest, PaperSizeCodeMustBeAWholeNumberAPrinterKnows)
+{
+    struct Case {
+        QVariant height;
+        const char* logged; // nullptr when accepted
+    };
+    const Case cases[] = {
+        {1, nullptr},
+        {32767, nullptr},
+        {0, "0"},
+        {32768, "32768"},
+        {5.5, "5.5 (paper size code)"},
+        {u"nan"_s, "nan"},
+        {1e308, "1e+308"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height.toString().toStdString());
+        QFile::remove(core::errorLogPath());
+        context.db.execute(u"UPDATE LabelInfo SET height = ?, width = 0 WHERE LabelID = 1"_s,
+                           {c.height});
+        printing::LayoutTable table{};
+        const qint16 result = printing::LoadLabels(context, table, 1, 0);
+        const QStringList log = home.errorLogLines();
+        if (!c.logged) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(context.labelStock.height, c.height.toDouble());
+            EXPECT_TRUE(log.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(result, -1);
+        ASSERT_EQ(log.size(), 2);
+        EXPECT_TRUE(log[0].startsWith(u"Msg: Value out of range: height = "_s +
+                                      QString::fromLatin1(c.logged) + u"  Error: "_s))
+            << log[0].toStdString();
+        EXPECT_TRUE(log[1].startsWith(u"Msg: Error in LoadLabels: 1 0  Error: "_s));
+    }
+}
+
+TEST(CheckedInches, RefusesWhatIsNotAPositionOnASheet)
+{
+    EXPECT_EQ(printing::checkedInches(u" 4.25 "_s, u"rcol"_s), 4.25);
+    EXPECT_EQ(printing::checkedInches(-100.0, u"rcol"_s), -100);
+    EXPECT_EQ(printing::checkedInches(100, u"rcol"_s), 100);
+    struct Case {
+        QVariant value;
+        int number;
+        QString description;
+    };
+    const Case cases[] = {
+        {QVariant(), 94, u"Invalid use of Null: rcol"_s},
+        {u"four"_s, 13, u"Type mismatch: rcol"_s},
+        {u"1e999"_s, 13, u"Type mismatch: rcol"_s},
+        {u"nan"_s, 6, u"Value out of range: rcol = nan"_s},
+        {-infinity, 6, u"Value out of range: rcol = -inf"_s},
+        {100.001, 6, u"Value out of range: rcol = 100.001"_s},
+        {-1e308, 6, u"Value out of range: rcol = -1e+308"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description.toStdString());
+        try {
+            printing::checkedInches(c.value, u"rcol"_s, u"PrintPlacard"_s);
+            ADD_FAILURE() << "accepted";
+        } catch (const core::PlacardError& e) {
+            EXPECT_EQ(e.number(), c.number);
+            EXPECT_EQ(e.description(), c.description);
+            EXPECT_EQ(e.source(), u"PrintPlacard"_s);
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/Settings.h"
 #include "printing/BatchView.h"
+#include "printing/PdfPage.h"
 #include "printing/PrintPlacard.h"
 #include "printing/QtPrinterSystem.h"
 #include "printing/VehicleList.h"
@@ -101,13 +102,15 @@ protected:
         core::RegSaveValue(u"PdfFolder"_s, folder);
     }
 
-    qint16 printAll(qint16 column = 1)
+    // The number printed, or -1 when the run failed.
+    int printAll(qint16 column = 1)
     {
         printing::openVehicleSearch(fx.context, printing::SearchMode::NotPrinted, {});
         view.Updatelist5();
         prompts.answer(ui::Answer::Yes);
         qint16 sheetColumn = column;
-        return printing::PrintPlacard(fx.context, view, printers, u"PDF"_s, sheetColumn);
+        outcome = printing::PrintPlacard(fx.context, view, printers, u"PDF"_s, sheetColumn);
+        return outcome.failed ? -1 : outcome.printed;
     }
 
     QStringList files() const
@@ -120,6 +123,7 @@ protected:
     printing::QtPrinterSystem printers;
     ScriptedPrompter prompts;
     QString folder;
+    printing::PrintOutcome outcome;
 };
 
 TEST_F(PdfPrinterTest, EachRunIsOneFileWithAPagePerSheet)
@@ -144,7 +148,7 @@ TEST_F(PdfPrinterTest, AbandonedSheetNeverAppears)
     for (int i = 0; i < 4; ++i)
         fx.addVehicle(u"S%1"_s.arg(i), u"Sedan"_s, 0, 20000);
     view.stopAt = u"P r i n t i n g 3"_s;
-    EXPECT_EQ(printAll(), 0);
+    EXPECT_EQ(printAll(), 2) << "the sheet that went out before the stop";
     ASSERT_EQ(files().size(), 1);
     const QString pdf = folder + u'/' + files()[0];
     EXPECT_EQ(pageCount(pdf), 1);
@@ -160,6 +164,69 @@ TEST_F(PdfPrinterTest, NothingOutMeansNoFile)
     fx.context.StopFlag = 255;
     EXPECT_EQ(printAll(), 0);
     EXPECT_TRUE(files().isEmpty());
+}
+
+TEST_F(PdfPrinterTest, FolderThatCannotBeMadeFailsTheRunAndMarksNothing)
+{
+    fx.addVehicle(u"S1"_s, u"Sedan"_s, 0, 20000);
+    fx.addVehicle(u"S2"_s, u"Sedan"_s, 0, 20000);
+    // A file stands where the folder should be.
+    QDir().mkpath(fx.home.file(u"out"_s));
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_EQ(printAll(), -1);
+    EXPECT_TRUE(outcome.reason.contains(folder)) << outcome.reason.toStdString();
+    EXPECT_EQ(outcome.printed, 0);
+    QSqlQuery& q = fx.context.db.query(u"SELECT COUNT(*) FROM Data WHERE status = 1"_s);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    q.finish();
+    EXPECT_TRUE(printers.writtenFiles().isEmpty());
+}
+
+// A PDF page with one sheet sent and not yet made final.
+class PdfPartialFiles : public ::testing::Test {
+protected:
+    PdfPartialFiles()
+    {
+        page.print(u"sticker"_s);
+        page.endDoc();
+    }
+
+    testing_support::TempHome home;
+    const QString folder = home.file(u"Stickers"_s);
+    const QDir partial{folder + u"/.partial"_s};
+    QStringList written;
+    printing::PdfPage page{folder, [this](const QString& path) { written << path; }};
+};
+
+// A folder several workstations share: the partial file of a run that is
+// still writing stays; one that nobody holds any more goes.
+TEST_F(PdfPartialFiles, OnlyAbandonedOnesAreRemoved)
+{
+    ASSERT_EQ(partial.entryList(QDir::Files).size(), 1);
+    QFile abandoned(partial.filePath(u"placards-20260101-000000-000-001.pdf.part"_s));
+    ASSERT_TRUE(abandoned.open(QIODevice::WriteOnly));
+    abandoned.close();
+
+    printing::removeAbandonedPdfFiles(folder);
+    EXPECT_FALSE(abandoned.exists());
+    EXPECT_EQ(partial.entryList(QDir::Files).size(), 1) << "the live run's file stays";
+
+    page.commitOutput([] {});
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(pageCount(written[0]), 1);
+    EXPECT_TRUE(partial.entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(PdfPartialFiles, OutputWithdrawnWhenMarkingFails)
+{
+    EXPECT_THROW(page.commitOutput([] { throw core::PlacardError(3197, u"locked"_s); }),
+                 core::PlacardError);
+    EXPECT_TRUE(written.isEmpty());
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(partial.entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(PdfPrinterTest, WordsStandWhereTheLayoutPutsThem)

@@ -5,6 +5,7 @@
 #include "support/RecordingPage.h"
 #include "support/ScriptedPrompter.h"
 #include "support/StickerFixture.h"
+#include "support/TestText.h"
 
 #include <QImage>
 
@@ -18,6 +19,7 @@ using testing_support::RecordingPrinterSystem;
 using testing_support::ScriptedPrompter;
 using testing_support::Sheet;
 using testing_support::StickerFixture;
+using testing_support::str;
 
 namespace {
 
@@ -77,10 +79,12 @@ protected:
         view.refreshes = 0;
     }
 
-    qint16 run(qint16 column = 1, const QString& printer = u"Test Printer"_s)
+    // The number printed, or -1 when the run failed.
+    int run(qint16 column = 1, const QString& printer = u"Test Printer"_s)
     {
         sheetColumn = column;
-        return printing::PrintPlacard(fx.context, view, printers, printer, sheetColumn);
+        outcome = printing::PrintPlacard(fx.context, view, printers, printer, sheetColumn);
+        return outcome.failed ? -1 : outcome.printed;
     }
 
     const testing_support::Recording& recording() const { return *printers.recordings.at(0); }
@@ -107,6 +111,7 @@ protected:
     RecordingPrinterSystem printers;
     ScriptedPrompter prompts;
     qint16 sheetColumn = 1;
+    printing::PrintOutcome outcome;
 };
 
 const QString carPrompt =
@@ -211,11 +216,11 @@ TEST_F(ThreeAcross, StopRequestAbandonsTheSheetBeingComposed)
     EXPECT_EQ(run(1), 0);
     EXPECT_TRUE(recording().sheets.empty());
     EXPECT_EQ(recording().abandoned, 1);
-    EXPECT_EQ(status(a), 1);
-    EXPECT_EQ(status(b), 1);
-    EXPECT_EQ(status(c), 0);
+    for (int pkey : {a, b, c})
+        EXPECT_EQ(status(pkey), 0) << "no sticker came out for " << pkey;
     EXPECT_EQ(view.statusTexts.last(), u"P r i n t i n g 2"_s);
-    EXPECT_EQ(view.refreshes, 0);
+    EXPECT_EQ(view.refreshes, 1);
+    EXPECT_EQ(view.entryCount(), 3) << "all three still wait for their stickers";
 }
 
 TEST_F(PrintPlacardTest, PrinterMustMatchTheSettingExactly)
@@ -304,15 +309,46 @@ TEST_F(PrintPlacardTest, ItemWithoutDescriptionStillListsItsIncludes)
 
 TEST_F(PrintPlacardTest, MissingColumnDistanceFailsTheRunInsteadOfOverprinting)
 {
-    fx.addVehicle(u"A1"_s, u"Sedan"_s, 0, 20000);
+    const int a = fx.addVehicle(u"A1"_s, u"Sedan"_s, 0, 20000);
     fx.addVehicle(u"B2"_s, u"Sedan"_s, 0, 20000);
     fx.setCompany(u"rcol"_s, QVariant());
     listNotPrinted();
     prompts.answer(ui::Answer::Yes);
     EXPECT_LT(run(1), 0);
     EXPECT_EQ(view.statusTexts.last(), u"Error Printing"_s);
-    ASSERT_EQ(recording().sheets.size(), 1u) << "the composed sticker goes out";
-    EXPECT_TRUE(testing_support::find(recording().sheets[0], u"A1"_s));
+    EXPECT_TRUE(recording().sheets.empty()) << "a run that fails sends no half sheet";
+    EXPECT_EQ(status(a), 0);
+}
+
+TEST_F(PrintPlacardTest, NumbersThatCannotBeRightFailTheRunNamingThem)
+{
+    struct Case {
+        const char* column;
+        QVariant value;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"rcol", u"nan"_s, "rcol = nan"},
+        {"rcol", 1e308, "rcol = 1e+308"},
+        {"msrp", u"inf"_s, "Stock # B2: Amount is not a number: inf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        fx.context.db.execute(u"DELETE FROM Data"_s);
+        const int a = fx.addVehicle(u"A1"_s, u"Sedan"_s, 0, 20000);
+        const int b = fx.addVehicle(u"B2"_s, u"Sedan"_s, 0, 20000);
+        if (QString::fromUtf8(c.column) == u"rcol"_s)
+            fx.setCompany(u"rcol"_s, c.value);
+        else
+            fx.context.db.execute(u"UPDATE Data SET msrp = ? WHERE pkey = ?"_s, {c.value, b});
+        listNotPrinted();
+        prompts.answer(ui::Answer::Yes);
+        EXPECT_EQ(run(1), -1);
+        EXPECT_TRUE(outcome.reason.contains(QString::fromUtf8(c.reason))) << str(outcome.reason);
+        EXPECT_EQ(status(a), 0);
+        EXPECT_EQ(status(b), 0);
+        fx.setCompany(u"rcol"_s, 4.25);
+    }
 }
 
 TEST_F(PrintPlacardTest, PriceFollowsAWrappedDescription)
@@ -399,6 +435,152 @@ TEST_F(PrintPlacardTest, DatabaseFailureIsReportedAsAFailedRun)
     const QStringList log = fx.home.errorLogLines();
     ASSERT_FALSE(log.isEmpty());
     EXPECT_TRUE(log.last().startsWith(u"Msg: PrintPlacard  Error: "_s)) << log.last().toStdString();
+}
+
+// Stock numbers of the stickers on the sheets that came out.
+QStringList stocksOn(const std::vector<Sheet>& sheets, const QStringList& among)
+{
+    QStringList out;
+    for (const Sheet& sheet : sheets) {
+        for (const QString& text : testing_support::texts(sheet)) {
+            if (among.contains(text))
+                out << text;
+        }
+    }
+    return out;
+}
+
+struct LostOutputCase {
+    const char* name;
+    int sheetsPerCommit; // 1: each sheet a print job of its own; 100: one file
+    int failAtSheet;     // 0: never
+    int failClaimOf;     // 1-based vehicle whose marking the database refuses; 0: none
+    int printed;
+};
+
+class PrintPlacardLostOutput : public PrintPlacardTest,
+                               public ::testing::WithParamInterface<LostOutputCase> {};
+
+// Six vehicles on three two-across sheets; whatever fails, a vehicle is marked
+// exactly when its sticker came out, and the count says how many did.
+TEST_P(PrintPlacardLostOutput, MarksExactlyTheStickersThatCameOut)
+{
+    const LostOutputCase& c = GetParam();
+    const QStringList stocks{u"A1"_s, u"B2"_s, u"C3"_s, u"D4"_s, u"E5"_s, u"F6"_s};
+    std::vector<int> keys;
+    for (const QString& stock : stocks)
+        keys.push_back(fx.addVehicle(stock, u"Sedan"_s, 0, 20000));
+    if (c.failClaimOf > 0)
+        fx.context.db.execute(
+            u"CREATE TRIGGER refuse BEFORE UPDATE OF status ON Data WHEN "
+            "NEW.pkey = %1 BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"_s.arg(
+                keys[size_t(c.failClaimOf - 1)]));
+    printers.sheetsPerCommit = c.sheetsPerCommit;
+    printers.failAtSheet = c.failAtSheet;
+    listNotPrinted();
+    prompts.answer(ui::Answer::Yes);
+
+    run(1);
+
+    const bool fails = c.failAtSheet > 0 || c.failClaimOf > 0;
+    EXPECT_EQ(outcome.failed, fails);
+    EXPECT_EQ(outcome.printed, c.printed);
+    const QStringList out = stocksOn(recording().sheets, stocks);
+    EXPECT_EQ(out, stocks.mid(0, c.printed));
+    for (size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(status(keys[i]), out.contains(stocks[int(i)]) ? 1 : 0) << str(stocks[int(i)]);
+    EXPECT_TRUE(recording().pending.empty()) << "nothing left half sent";
+    if (fails) {
+        EXPECT_EQ(view.statusTexts.last(), u"Error Printing"_s);
+        EXPECT_FALSE(outcome.reason.isEmpty());
+    }
+    EXPECT_EQ(view.entryCount(), 6 - c.printed) << "the list shows what is left";
+}
+
+const LostOutputCase lostOutputCases[] = {
+    {"JobsAllAccepted", 1, 0, 0, 6},
+    {"FirstJobRefused", 1, 1, 0, 0},
+    {"MiddleJobRefused", 1, 2, 0, 2},
+    {"LastJobRefused", 1, 3, 0, 4},
+    {"FileComplete", 100, 0, 0, 6},
+    {"FileFailsAtFirstSheet", 100, 1, 0, 0},
+    {"FileFailsAtMiddleSheet", 100, 2, 0, 0},
+    {"FileFailsAtLastSheet", 100, 3, 0, 0},
+    {"FilesOfTwoSheetsLastFails", 2, 3, 0, 4},
+    {"MarkingRefusedMidRun", 1, 0, 5, 4},
+    {"MarkingRefusedInAFile", 100, 0, 5, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, PrintPlacardLostOutput, ::testing::ValuesIn(lostOutputCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrintPlacardTest, VehiclePrintedElsewhereMeanwhileIsSkipped)
+{
+    const int a = fx.addVehicle(u"A1"_s, u"Sedan"_s, 0, 20000);
+    const int b = fx.addVehicle(u"B2"_s, u"Sedan"_s, 0, 20000);
+    const int c = fx.addVehicle(u"C3"_s, u"Sedan"_s, 0, 20000);
+    listNotPrinted();
+    // Another workstation prints B2 after this one listed it.
+    core::AppContext other;
+    ASSERT_EQ(core::OpenDatabase(other), 0);
+    other.db.execute(u"UPDATE Data SET status = 1 WHERE pkey = ?"_s, {b});
+    prompts.answer(ui::Answer::Yes);
+
+    EXPECT_EQ(run(1), 2);
+    EXPECT_EQ(outcome.skipped, 1);
+    ASSERT_EQ(recording().sheets.size(), 1u);
+    const double x = fx.context.layout[15].xl * 1440;
+    EXPECT_EQ(textsAt(recording().sheets[0], u"A1"_s).at(0).x, x);
+    EXPECT_EQ(textsAt(recording().sheets[0], u"C3"_s).at(0).x, x + 4.25 * 1440)
+        << "the skipped vehicle leaves no gap on the sheet";
+    EXPECT_FALSE(testing_support::find(recording().sheets[0], u"B2"_s));
+    for (int key : {a, c})
+        EXPECT_EQ(status(key), 1);
+    EXPECT_TRUE(fx.home.read(u"Log.txt"_s).contains(u"skipped: B2"_s));
+}
+
+TEST_F(PrintPlacardTest, StockNumberSearchReprintsAPrintedVehicle)
+{
+    const int a = fx.addVehicle(u"A100"_s, u"Sedan"_s, 0, 20000, {}, 1);
+    printing::openVehicleSearch(fx.context, printing::SearchMode::StockNumber, u"A100"_s);
+    view.Updatelist5();
+    view.notPrinted = false;
+    prompts.answer(ui::Answer::Yes);
+    EXPECT_EQ(run(1), 1);
+    EXPECT_EQ(outcome.skipped, 0);
+    EXPECT_EQ(status(a), 1);
+    EXPECT_TRUE(testing_support::find(recording().sheets.at(0), u"A100"_s));
+}
+
+TEST_F(ThreeAcross, StopKeepsTheSheetsThatWentOut)
+{
+    for (const QString& stock : {u"A1"_s, u"B2"_s, u"C3"_s, u"D4"_s, u"E5"_s})
+        fx.addVehicle(stock, u"Sedan"_s, 0, 20000);
+    listNotPrinted();
+    view.onStatus = [&](const QString& text) {
+        if (text == u"P r i n t i n g 4"_s)
+            fx.context.StopFlag = 255;
+    };
+    prompts.answer(ui::Answer::Yes);
+    EXPECT_EQ(run(1), 3);
+    EXPECT_FALSE(outcome.failed);
+    EXPECT_EQ(recording().sheets.size(), 1u);
+    EXPECT_EQ(view.entryCount(), 2) << "D4 and E5 wait for their stickers";
+}
+
+TEST_F(PrintPlacardTest, CountGoesBeyondSixteenBits)
+{
+    // Only the stock number prints, to keep the run small.
+    for (int i = 0; i < 23; ++i)
+        fx.setCompany(u"t"_s + QString::number(i), i == 15 ? 1 : 0);
+    fx.context.db.execute(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                          "i < 33000) INSERT INTO Data (compid, stocknum, status) SELECT ?, 'S' "
+                          "|| i, 0 FROM n"_s,
+                          {fx.context.CompID});
+    listNotPrinted();
+    prompts.answer(ui::Answer::Yes);
+    EXPECT_EQ(run(1), 33000);
+    EXPECT_EQ(recording().sheets.size(), 16500u);
 }
 
 TEST(StartingColumn, RightDependsOnTheStock)

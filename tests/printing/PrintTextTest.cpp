@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <random>
 
 using namespace Qt::StringLiterals;
@@ -80,8 +82,15 @@ TEST_F(PrintTextTest, PriceFlagFormatsAmounts)
 {
     box.type = 0;
     const std::pair<QVariant, QString> cases[] = {
-        {0.0, u"$.00"_s},       {1234.5, u"$1,234.50"_s},   {-12.3, u"$-12.30"_s},
-        {u"n/a"_s, u"$0.00"_s}, {u" 99.5 "_s, u"$99.50"_s},
+        {0.0, u"$.00"_s},
+        {1234.5, u"$1,234.50"_s},
+        {-12.3, u"$-12.30"_s},
+        {u"n/a"_s, u"$0.00"_s},
+        {u" 99.5 "_s, u"$99.50"_s},
+        // Cents rounded half away from zero, never cut off.
+        {99.999, u"$100.00"_s},
+        {u"10.125"_s, u"$10.13"_s},
+        {0.001, u"$.00"_s},
     };
     for (const auto& [value, expected] : cases) {
         const auto ops = textOps(print(value, printing::PriceFlag));
@@ -89,6 +98,39 @@ TEST_F(PrintTextTest, PriceFlagFormatsAmounts)
         EXPECT_EQ(ops[0].text, expected);
     }
     EXPECT_TRUE(print(QVariant(), printing::PriceFlag).empty());
+}
+
+TEST_F(PrintTextTest, PriceThatIsNotAFiniteNumberStopsTheCallWithItsText)
+{
+    box.type = 0;
+    box.border = 1;
+    const std::pair<QVariant, QString> cases[] = {
+        {std::numeric_limits<double>::quiet_NaN(), u"nan"_s},
+        {std::numeric_limits<double>::infinity(), u"inf"_s},
+        {u" -inf "_s, u"-inf"_s},
+        {u"NaN"_s, u"NaN"_s},
+        // Too large for a double.
+        {u"1e999"_s, u"1e999"_s},
+    };
+    for (const auto& [value, text] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        running_ = 40;
+        fx.context.layout[21] = box;
+        page.rec->current.clear();
+        try {
+            printing::PrintText(fx.context, page, 21, value, 0, running_, printing::PriceFlag);
+            ADD_FAILURE() << "no error";
+        } catch (const printing::UnprintableAmount& e) {
+            EXPECT_EQ(e.description(), u"Amount is not a number: "_s + text);
+        }
+        EXPECT_TRUE(page.rec->current.empty()) << "nothing drawn, not even the border";
+        EXPECT_EQ(running_, 40);
+    }
+    EXPECT_TRUE(fx.home.errorLogLines().isEmpty()) << "the caller reports it, naming the vehicle";
+    // Only prices are amounts.
+    const auto ops = textOps(print(u"inf"_s));
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(ops[0].text, u"inf"_s);
 }
 
 TEST_F(PrintTextTest, OneLineModeShrinksByWholePoints)
@@ -103,6 +145,79 @@ TEST_F(PrintTextTest, OneLineModeShrinksByWholePoints)
     ops = textOps(print(u"ABCDEFGHI"_s, printing::IncludesLineFlag));
     ASSERT_EQ(ops.size(), 1u);
     EXPECT_EQ(ops[0].points, 10);
+}
+
+TEST_F(PrintTextTest, HugeFontShrinksToTheLargestWholePointThatFits)
+{
+    box.type = 0;
+    box.fontsize = 3000;
+    // 40 characters in 1440 twips: 40 x 3 x 10 = 1200 fits, 40 x 4 x 10 does not.
+    auto ops = textOps(print(u"0123456789012345678901234567890123456789"_s));
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(ops[0].points, 3);
+    box.fontsize = 2999.5;
+    ops = textOps(print(u"0123456789012345678901234567890123456789"_s));
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(ops[0].points, 3.5) << "whole steps from the element's size";
+}
+
+// The one-point loop the fit has to agree with.
+double steppedSize(double fontsize, double boxWidth, const std::function<double(double)>& widthAt)
+{
+    double size = fontsize;
+    while (boxWidth < widthAt(size) && size > 1)
+        size -= 1;
+    return size;
+}
+
+TEST(OneLineFontSize, MeasuresAFewTimesEvenForAHugeFont)
+{
+    int measured = 0;
+    const auto widthAt = [&](double points) {
+        ++measured;
+        return 40 * points * 10;
+    };
+    EXPECT_EQ(printing::oneLineFontSize(3000, 1440, widthAt), 3);
+    // Halving 3000 whole points takes a dozen steps, not thousands.
+    EXPECT_LE(measured, 16);
+    measured = 0;
+    EXPECT_EQ(printing::oneLineFontSize(1e12, 1440, widthAt), 3);
+    EXPECT_LE(measured, 45);
+}
+
+TEST(OneLineFontSize, GivesTheSizeStepsOfOnePointGive)
+{
+    struct Case {
+        double fontsize;
+        double chars; // the text's width is chars x points x 10
+        double box;
+        double expected;
+    };
+    const Case cases[] = {
+        {10, 10, 750, 7},     {10, 10, 2000, 10}, // fits as it is
+        {1000, 5, 5000, 100},                     // exactly as wide as the box
+        {9.3, 10, 750, 7.3},                      // fractional sizes keep their fraction
+        {3, 40, 100, 1},                          // nothing fits: 1 point, for the caller to refuse
+        {1.5, 40, 100, 0.5},                      // ... or the first size below 1
+        {1, 40, 100, 1},      {0.5, 1, 1000, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fontsize);
+        const auto widthAt = [&](double points) { return c.chars * points * 10; };
+        EXPECT_DOUBLE_EQ(printing::oneLineFontSize(c.fontsize, c.box, widthAt), c.expected);
+    }
+    for (double fontsize = 0.25; fontsize < 80; fontsize += 0.75) {
+        for (double box = 50; box < 20000; box *= 1.37) {
+            const auto widthAt = [](double points) { return 17 * points * 10; };
+            EXPECT_DOUBLE_EQ(printing::oneLineFontSize(fontsize, box, widthAt),
+                             steppedSize(fontsize, box, widthAt))
+                << fontsize << " in " << box;
+        }
+    }
+    const auto anyWidth = [](double points) { return points; };
+    EXPECT_TRUE(std::isnan(
+        printing::oneLineFontSize(std::numeric_limits<double>::quiet_NaN(), 100, anyWidth)));
+    EXPECT_LT(printing::oneLineFontSize(std::numeric_limits<double>::infinity(), 100, anyWidth), 1);
 }
 
 TEST_F(PrintTextTest, FontThatCannotShrinkFarEnoughIsLogged)
@@ -184,21 +299,49 @@ TEST_P(PrintTextWrap, BreaksAfterTheLastBlank)
     EXPECT_EQ(lines, GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PrintTextWrap,
-                         ::testing::Values(
-                             // Holds "AB C" but not "AB CD": the first line keeps its blank.
-                             WrapCase{u"AB CD", 450, {u"AB "_s, u"CD"_s}},
-                             // CR LF starts exactly one new line.
-                             WrapCase{u"AB\r\nCD EF", 450, {u"AB"_s, u"CD "_s, u"EF"_s}},
-                             // An overflowing blank ends the line, trimmed.
-                             WrapCase{u"ABCD EF", 400, {u"ABCD"_s, u"EF"_s}},
-                             // A word wider than the box is cut where it stops fitting.
-                             WrapCase{
-                                 u"ABCDEFGHIJ KL", 400, {u"ABCD"_s, u"EFGH"_s, u"IJ "_s, u"KL"_s}},
-                             // Text that fits is one line.
-                             WrapCase{u"AB CD", 500, {u"AB CD"_s}},
-                             // A line break is kept even when the whole text would fit.
-                             WrapCase{u"AB\r\nCD", 2000, {u"AB"_s, u"CD"_s}}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintTextWrap,
+    ::testing::Values(
+        // Holds "AB C" but not "AB CD": the first line keeps its blank.
+        WrapCase{u"AB CD", 450, {u"AB "_s, u"CD"_s}},
+        // CR LF starts exactly one new line.
+        WrapCase{u"AB\r\nCD EF", 450, {u"AB"_s, u"CD "_s, u"EF"_s}},
+        // An overflowing blank ends the line, trimmed.
+        WrapCase{u"ABCD EF", 400, {u"ABCD"_s, u"EF"_s}},
+        // A word wider than the box is cut where it stops fitting.
+        WrapCase{u"ABCDEFGHIJ KL", 400, {u"ABCD"_s, u"EFGH"_s, u"IJ "_s, u"KL"_s}},
+        // Text that fits is one line.
+        WrapCase{u"AB CD", 500, {u"AB CD"_s}},
+        // A line break is kept even when the whole text would fit.
+        WrapCase{u"AB\r\nCD", 2000, {u"AB"_s, u"CD"_s}},
+        // LF and CR break alone too; an empty line stays.
+        WrapCase{u"Prices exclude tax.\nSee dealer.",
+                 5000,
+                 {u"Prices exclude tax."_s, u"See dealer."_s}},
+        WrapCase{u"AB\rCD", 2000, {u"AB"_s, u"CD"_s}},
+        WrapCase{u"AB\n\nCD\r\n\r\nEF", 2000, {u"AB"_s, u""_s, u"CD"_s, u""_s, u"EF"_s}},
+        WrapCase{u"AB\u2028CD", 2000, {u"AB"_s, u"CD"_s}},
+        // Letters and signs beyond ASCII are kept.
+        WrapCase{u"Caf\u00e9 cr\u00e8me 5\u00b0 Sport\u00ae",
+                 900,
+                 {u"Caf\u00e9 "_s, u"cr\u00e8me 5\u00b0 "_s, u"Sport\u00ae"_s}},
+        WrapCase{u"Protecci\u00f3n de pintura a\u00f1o",
+                 1000,
+                 {u"Protecci\u00f3n"_s, u"de pintura"_s, u"a\u00f1o"_s}},
+        WrapCase{u"Dealer\u2019s \u00a9 2026", 900, {u"Dealer\u2019s "_s, u"\u00a9 2026"_s}},
+        // A no-break space joins its words.
+        WrapCase{u"AB\u00a0CD EF", 500, {u"AB\u00a0CD"_s, u"EF"_s}},
+        // A cut never splits a surrogate pair or a letter from its accent.
+        WrapCase{u"AB\U0001F600CD", 300, {u"AB"_s, u"\U0001F600C"_s, u"D"_s}},
+        WrapCase{u"Cafe\u0301", 400, {u"Caf"_s, u"e\u0301"_s}},
+        // A tab is a blank; other controls, a half pair alone and C1
+        // controls are dropped, even from text that would fit.
+        WrapCase{u"AB\tCD", 2000, {u"AB CD"_s}}, WrapCase{u"AB\u0085C\u007fD", 2000, {u"ABCD"_s}},
+        WrapCase{u"AB\u0007C D\u001bEF", 400, {u"ABC "_s, u"DEF"_s}},
+        WrapCase{u"AB\xD800"
+                 u"CD",
+                 2000,
+                 {u"ABCD"_s}}));
 
 TEST_F(PrintTextTest, WrappingAnyTextEndsWithEveryLineInsideTheBox)
 {

@@ -64,18 +64,32 @@ TEST_F(TextFormatTest, JCurPutsTheSignInFrontOfTheWholeResult)
         {-12.3, u"-12.30"_s},
         {-0.5, u"-.50"_s},
         {-1234.5, u"-1,234.50"_s},
-        {-19.999, u"-19"_s},
+        {-19.999, u"-20.00"_s},
     });
 }
 
-TEST_F(TextFormatTest, JCurDropsAFractionOfThreeOrMoreDigits)
+TEST_F(TextFormatTest, JCurRoundsMoreDecimalsToCentsHalfAwayFromZero)
 {
     expectAmounts({
-        {19.999, u"19"_s},
-        {12.345, u"12"_s},
-        {1234567.891, u"1,234,567"_s},
-        {0.001, u""_s},
+        {10.125, u"10.13"_s},
+        {10.124, u"10.12"_s},
+        {19.999, u"20.00"_s},
+        {99.999, u"100.00"_s},
+        {999.995, u"1,000.00"_s},
+        {1234567.891, u"1,234,567.89"_s},
+        {0.001, u".00"_s},
+        {0.005, u".01"_s},
+        {0.995, u"1.00"_s},
+        {-0.005, u"-.01"_s},
+        {-99.999, u"-100.00"_s},
+        // Below a half cent the sign goes with the amount.
+        {-0.001, u".00"_s},
+        // Stored as 2.67499999..., but typed, and written, as 2.675.
+        {2.675, u"2.68"_s},
+        {-2.675, u"-2.68"_s},
+        {1.005, u"1.01"_s},
     });
+    EXPECT_TRUE(home.errorLogLines().isEmpty());
 }
 
 TEST_F(TextFormatTest, JCurWritesAtMostFifteenSignificantDigits)

@@ -1,5 +1,7 @@
 #include "support/RecordingPage.h"
 
+#include "core/ErrorLog.h"
+
 #include <QFileInfo>
 
 namespace testing_support {
@@ -62,8 +64,26 @@ void RecordingPage::endDoc()
 {
     if (rec->current.empty())
         return;
-    rec->sheets.push_back(std::move(rec->current));
+    if (++rec->sent == rec->failAtSheet)
+        throw core::PlacardError(482, QStringLiteral("Printer error: sheet refused"),
+                                 QStringLiteral("Printer"));
+    rec->pending.push_back(std::move(rec->current));
     rec->current.clear();
+}
+
+void RecordingPage::commitOutput(const std::function<void()>& markPrinted)
+{
+    const size_t before = rec->sheets.size();
+    for (Sheet& sheet : rec->pending)
+        rec->sheets.push_back(std::move(sheet));
+    rec->pending.clear();
+    try {
+        markPrinted();
+    } catch (...) {
+        rec->sheets.resize(before);
+        throw;
+    }
+    ++rec->commits;
 }
 
 void RecordingPage::killDoc()
@@ -102,6 +122,8 @@ std::unique_ptr<printing::Page> RecordingPrinterSystem::openPage(const QString& 
     if (!m_names.contains(printerName))
         return nullptr;
     recordings.push_back(std::make_shared<Recording>());
+    recordings.back()->sheetsPerCommit = sheetsPerCommit;
+    recordings.back()->failAtSheet = failAtSheet;
     return std::make_unique<RecordingPage>(11 * 1440.0, recordings.back());
 }
 

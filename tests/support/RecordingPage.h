@@ -13,7 +13,8 @@ namespace testing_support {
 
 // A page with simple, exact metrics that records what is drawn. Every
 // character is half an em wide (points x 10 twips); a line is points x 24
-// twips high. Sheets that go out are kept; an abandoned sheet is dropped.
+// twips high. Sheets that go out wait until a commit makes them final, then
+// are kept; an abandoned or discarded sheet is dropped.
 struct RecordedOp {
     enum Kind { Text, Rect, Picture } kind;
     double x = 0;
@@ -37,11 +38,19 @@ struct Recording {
         int heightTwips = 0;
         int paperCode = 0;
     };
-    // The sheet being composed, and the sheets that went out.
+    // The sheet being composed, the sheets sent and not yet final, and the
+    // final ones.
     Sheet current;
+    std::vector<Sheet> pending;
     std::vector<Sheet> sheets;
     int abandoned = 0;
+    int commits = 0;
     Setup setup;
+    // How the page behaves: sheets per commit, and the sheet (1-based count of
+    // sheets sent) whose sending fails; 0 never.
+    int sheetsPerCommit = 1;
+    int failAtSheet = 0;
+    int sent = 0;
 };
 
 // Texts of a sheet in drawing order.
@@ -78,6 +87,9 @@ public:
     void setPaperSizeCode(int code) override { rec->setup.paperCode = code; }
     void endDoc() override;
     void killDoc() override;
+    int sheetsPerCommit() const override { return rec->sheetsPerCommit; }
+    void commitOutput(const std::function<void()>& markPrinted) override;
+    void discardOutput() override { rec->pending.clear(); }
 
     std::shared_ptr<Recording> rec;
 
@@ -93,7 +105,7 @@ private:
 };
 
 // One printer, "Test Printer" unless named otherwise, whose pages are recorded
-// and kept here after the run.
+// and kept here after the run. Pages take sheetsPerCommit and failAtSheet.
 class RecordingPrinterSystem final : public printing::PrinterSystem {
 public:
     explicit RecordingPrinterSystem(QStringList names = {QStringLiteral("Test Printer")});
@@ -102,6 +114,8 @@ public:
 
     // What each page opened so far recorded.
     std::vector<std::shared_ptr<Recording>> recordings;
+    int sheetsPerCommit = 1;
+    int failAtSheet = 0;
 
 private:
     QStringList m_names;
