@@ -22,11 +22,15 @@ for n in 300 3000; do
     "$bin/make_bench_data" "$home" "$n"
     read -r _ seconds kb < <(measure "print-$n" env PLACARD_HOME="$home" "$bin/placard-cli" print)
     printed=$(grep -o '^[0-9]* Placards Printed' "$out/stdout.txt" | cut -d' ' -f1)
-    pdf=$(tail -n 1 "$out/stdout.txt")
-    pages=$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')
-    size=$(stat -c %s "$pdf")
+    # A long run continues in further files.
+    pages=0
+    size=0
+    while read -r pdf; do
+        pages=$((pages + $(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')))
+        size=$((size + $(stat -c %s "$pdf")))
+    done < <(grep '\.pdf$' "$out/stdout.txt")
     awk -v n="$printed" -v s="$seconds" -v kb="$kb" -v p="$pages" -v b="$size" -v v="$n" \
-        'BEGIN { printf "%5d vehicles: %d stickers in %.2f s = %.0f stickers/s, peak %.1f MB, %d pages, PDF %.1f MB\n", v, n, s, n / s, kb / 1024, p, b / 1048576 }'
+        'BEGIN { printf "%5d vehicles: %d stickers in %.2f s = %.0f stickers/s, peak %.1f MB, %d pages, PDFs %.1f MB\n", v, n, s, n / s, kb / 1024, p, b / 1048576 }'
 done
 
 rm -rf "$out/demo"
