@@ -228,7 +228,6 @@ private:
             m_stopped = true;
             return;
         }
-        giveOthersTheirTurn();
         if (!claimVehicle())
             return;
         m_view.setStatusText(u"P r i n t i n g "_s + QString::number(stickersSoFar()));
@@ -259,6 +258,7 @@ private:
     {
         const core::ResultSet& vehicles = m_context.vehicles;
         if (!m_inTransaction) {
+            giveOthersTheirTurn();
             m_context.db.beginTransaction();
             m_inTransaction = true;
         }
@@ -305,17 +305,16 @@ private:
         m_printed += int(m_batchClaims.size());
         m_batchClaims.clear();
         m_sheetsInBatch = 0;
-        m_turnDue = true;
+        m_committed = true;
     }
 
     // A workstation waiting for the database polls it every tenth of a second
-    // at most, so a pause that long, once a second of claiming, lets it have
-    // its turn well inside its time-out.
+    // at most, so a pause that long between two transactions, once a second,
+    // lets it have its turn well inside its time-out.
     void giveOthersTheirTurn()
     {
-        if (!m_turnDue || m_sinceTurn.elapsed() < 1000)
+        if (!m_committed || m_sinceTurn.elapsed() < 1000)
             return;
-        m_turnDue = false;
         QThread::msleep(100);
         m_sinceTurn.restart();
     }
@@ -355,7 +354,7 @@ private:
     const bool m_onlyUnprinted;
     bool m_inTransaction = false;
     bool m_stopped = false;
-    bool m_turnDue = false;
+    bool m_committed = false;
     QElapsedTimer m_sinceTurn;
     QStringList m_skipped;
     std::vector<Claim> m_sheetClaims;
