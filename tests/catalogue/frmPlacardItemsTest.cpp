@@ -1,0 +1,545 @@
+#include "catalogue/frmPlacardItems.h"
+
+#include "support/ScriptedPrompter.h"
+#include "support/StickerFixture.h"
+#include "support/TestText.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using testing_support::ScriptedPrompter;
+using testing_support::str;
+using ui::Answer;
+
+namespace {
+
+using testing_support::PrintTo;
+
+enum { partNumber = 0, description = 1, includesLine = 2, amount = 3 };
+enum { yes = 0, no = 1 };
+enum { exitButton = 0, saveButton = 1 };
+
+struct StoredItem {
+    QString pn;
+    QString desc;
+    double amount = 0;
+    int pos = 0;
+    int status = 0;
+    int icnt = 0;
+};
+
+// A company database with the catalogue window opened on it by open().
+class CatalogueWindow : public ::testing::Test {
+protected:
+    void open(const QString& pending = {})
+    {
+        form = std::make_unique<catalogue::frmPlacardItems>(context, pending);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+    }
+
+    void fill(const QString& pn, const QString& desc, const QString& price)
+    {
+        form->Text1[partNumber]->setText(pn);
+        form->Text1[description]->setText(desc);
+        form->Text1[amount]->setText(price);
+    }
+
+    void addLine(const QString& text)
+    {
+        form->Text1[includesLine]->setText(text);
+        form->Command2_Click();
+    }
+
+    void click(int row)
+    {
+        form->List1->setCurrentRow(row);
+        form->List1_Click();
+    }
+
+    void save() { form->Command1_Click(saveButton); }
+
+    QStringList listed() const
+    {
+        QStringList out;
+        for (int i = 0; i < form->List1->count(); ++i)
+            out << form->List1->item(i)->text();
+        return out;
+    }
+
+    QStringList lines() const
+    {
+        QStringList out;
+        for (int i = 0; i < form->List2->count(); ++i)
+            out << form->List2->item(i)->text();
+        return out;
+    }
+
+    int itemCount()
+    {
+        QSqlQuery& q = context.db.query(u"SELECT COUNT(*) FROM Items"_s);
+        const int n = q.next() ? q.value(0).toInt() : -1;
+        q.finish();
+        return n;
+    }
+
+    std::optional<StoredItem> stored(int key)
+    {
+        QSqlQuery& q = context.db.query(
+            u"SELECT pn, [desc], amount, pos, status, icnt FROM Items WHERE pkey = ?"_s, {key});
+        std::optional<StoredItem> item;
+        if (q.next())
+            item = StoredItem{q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(),
+                              q.value(3).toInt(),    q.value(4).toInt(),    q.value(5).toInt()};
+        q.finish();
+        return item;
+    }
+
+    int keyOf(const QString& pn)
+    {
+        QSqlQuery& q = context.db.query(u"SELECT pkey FROM Items WHERE pn = ?"_s, {pn});
+        const int key = q.next() ? q.value(0).toInt() : -1;
+        q.finish();
+        return key;
+    }
+
+    QStringList storedLines(int key)
+    {
+        QStringList out;
+        QSqlQuery& q = context.db.query(
+            u"SELECT seq, [desc] FROM ItemDetails WHERE pnkey = ? ORDER BY seq"_s, {key});
+        while (q.next())
+            out << q.value(0).toString() + u':' + q.value(1).toString();
+        q.finish();
+        return out;
+    }
+
+    bool inAddMode() const
+    {
+        return form->List1->currentRow() == 0 && form->Command1[saveButton]->text() == u"&Add"_s &&
+               form->Text1[partNumber]->isEnabled() && form->Text1[partNumber]->text().isEmpty();
+    }
+
+    testing_support::StickerFixture fixture;
+    core::AppContext& context = fixture.context;
+    ScriptedPrompter prompts;
+    std::unique_ptr<catalogue::frmPlacardItems> form;
+};
+
+TEST_F(CatalogueWindow, OpensInAddModeOnTheCompanysActiveItems)
+{
+    fixture.addItem(u"WL"_s, u"Wheel locks"_s, 49.5, 30);
+    fixture.addItem(u"PF"_s, u"Paint film"_s, 1234.5, 10, {}, 2);
+    fixture.addItem(u"GONE"_s, u"Deleted"_s, 5, 30, {}, 0);
+    context.CompID = 2;
+    fixture.addItem(u"AA"_s, u"Other company"_s, 5, 30);
+    context.CompID = 1;
+    open();
+
+    EXPECT_EQ(str(form->windowTitle()), "Placard Add Items");
+    const char* labels[] = {"Part Number : ", "Description : ", "Amount : ",
+                            "Position : ",    "Default :  ",    "Included Items :  "};
+    for (size_t i = 0; i < form->Label1.size(); ++i)
+        EXPECT_EQ(str(form->Label1[i]->text()), labels[i]);
+    EXPECT_EQ(str(form->Label2->text()), "Part Num  Description          Amount    Pos Def");
+    EXPECT_EQ(str(form->Command2->text()), "&Includes");
+    EXPECT_EQ(str(form->Command1[exitButton]->text()), "E&xit");
+    EXPECT_EQ(str(form->Option1[yes]->text()), "Yes");
+    EXPECT_EQ(str(form->Option1[no]->text()), "No");
+    EXPECT_TRUE(form->Option1[no]->isChecked());
+
+    ASSERT_EQ(form->Combo1->count(), 5);
+    const char* bands[] = {"Top", "Middle (Top)", "Middle", "Middle (Lower)", "Bottom"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(str(form->Combo1->itemText(i)), bands[i]);
+        EXPECT_EQ(form->Combo1->itemData(i).toInt(), (i + 1) * 10);
+    }
+    EXPECT_EQ(str(form->Combo1->currentText()), "Middle");
+
+    EXPECT_EQ(listed(),
+              (QStringList{u"Add New"_s, u"PF          Paint film           1,234.50      Top  Y"_s,
+                           u"WL          Wheel locks             49.50      Mid"_s}));
+    EXPECT_TRUE(inAddMode());
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
+TEST_F(CatalogueWindow, PendingPartNumberIsReadyToAdd)
+{
+    open(u"NEWPART"_s);
+    EXPECT_EQ(str(form->Text1[partNumber]->text()), "NEWPART");
+    EXPECT_TRUE(form->Text1[partNumber]->isEnabled());
+    EXPECT_EQ(str(form->Command1[saveButton]->text()), "&Add");
+}
+
+TEST_F(CatalogueWindow, SelectingAnItemLoadsItAndAddNewClearsIt)
+{
+    fixture.addItem(u"AA"_s, u"First"_s, 10, 30);
+    fixture.addItem(u"PF"_s, u"Paint film"_s, 1234.5, 40, {u"Hood"_s, u"Mirrors"_s}, 2);
+    open();
+
+    click(2);
+    EXPECT_EQ(str(form->Text1[partNumber]->text()), "PF");
+    EXPECT_FALSE(form->Text1[partNumber]->isEnabled());
+    EXPECT_EQ(str(form->Text1[description]->text()), "Paint film");
+    EXPECT_EQ(str(form->Text1[amount]->text()), "1,234.50");
+    EXPECT_EQ(str(form->Combo1->currentText()), "Middle (Lower)");
+    EXPECT_TRUE(form->Option1[yes]->isChecked());
+    EXPECT_EQ(lines(), (QStringList{u"Hood"_s, u"Mirrors"_s}));
+    EXPECT_EQ(str(form->Command1[saveButton]->text()), "&Update");
+    EXPECT_EQ(str(context.items.value(u"pn"_s).toString()), "PF");
+
+    click(1);
+    EXPECT_EQ(str(form->Text1[partNumber]->text()), "AA");
+    EXPECT_TRUE(form->Option1[no]->isChecked());
+    EXPECT_TRUE(lines().isEmpty());
+
+    form->Text1[includesLine]->setText(u"typed"_s);
+    click(0);
+    EXPECT_TRUE(inAddMode());
+    for (int field : {description, includesLine, amount})
+        EXPECT_TRUE(form->Text1[size_t(field)]->text().isEmpty()) << field;
+    EXPECT_EQ(str(form->Combo1->currentText()), "Middle");
+    EXPECT_TRUE(form->Option1[no]->isChecked());
+}
+
+TEST_F(CatalogueWindow, AddingStoresTheItemWithItsLinesAndSelectsIt)
+{
+    fixture.addItem(u"ZZ"_s, u"Last"_s, 1, 30);
+    open();
+    fill(u" abc's "_s, u"Door edge guards"_s, u"1,019.95"_s);
+    form->Combo1->setCurrentIndex(0);
+    form->Option1[yes]->setChecked(true);
+    addLine(u"Front"_s);
+    addLine(u"Rear's"_s);
+    save();
+
+    const int key = keyOf(u"ABC'S"_s);
+    ASSERT_GT(key, 0);
+    const std::optional<StoredItem> item = stored(key);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(str(item->pn), "ABC'S");
+    EXPECT_EQ(str(item->desc), "Door edge guards");
+    EXPECT_DOUBLE_EQ(item->amount, 1019.95);
+    EXPECT_EQ(item->pos, 10);
+    EXPECT_EQ(item->status, 2);
+    EXPECT_EQ(item->icnt, 2);
+    EXPECT_EQ(storedLines(key), (QStringList{u"1:Front"_s, u"2:Rear's"_s}));
+
+    EXPECT_EQ(form->List1->currentRow(), 1);
+    EXPECT_TRUE(listed()[1].endsWith(u"  Top  Y"_s)) << str(listed()[1]);
+    EXPECT_EQ(str(form->Command1[saveButton]->text()), "&Update");
+    EXPECT_FALSE(form->Text1[partNumber]->isEnabled());
+    EXPECT_EQ(lines(), (QStringList{u"Front"_s, u"Rear's"_s}));
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
+struct RefusalCase {
+    const char* name;
+    QString pn;
+    QString desc;
+    QString price;
+    const char* message;
+    int field;
+};
+
+const RefusalCase refusalCases[] = {
+    {"NoPartNumber", u""_s, u"Guards"_s, u"5"_s, "Must have a valid Part Number", partNumber},
+    {"BlankPartNumber", u"   "_s, u"Guards"_s, u"5"_s, "Must have a valid Part Number", partNumber},
+    {"NoDescription", u"P1"_s, u""_s, u"5"_s, "Must have a valid Description", description},
+    {"BlankDescription", u"P1"_s, u"  "_s, u"5"_s, "Must have a valid Description", description},
+    {"LongDescription", u"P1"_s, QString(256, u'd'), u"5"_s,
+     "Max Description Length is 255 Characters", description},
+    {"NoAmount", u"P1"_s, u"Guards"_s, u""_s, "Must have a valid Amount", amount},
+    {"WordForAmount", u"P1"_s, u"Guards"_s, u"five"_s, "Must have a valid Amount", amount},
+};
+
+class CatalogueRefusals : public CatalogueWindow,
+                          public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(CatalogueRefusals, NothingIsStoredAndTheFieldGetsTheFocus)
+{
+    const RefusalCase& c = GetParam();
+    open();
+    fill(c.pn, c.desc, c.price);
+    prompts.answer(Answer::Ok);
+    save();
+
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(str(prompts.shown()[0].text), c.message);
+    EXPECT_EQ(str(prompts.shown()[0].title), str(ui::programTitle));
+    EXPECT_EQ(form->focusWidget(), form->Text1[size_t(c.field)]);
+    EXPECT_EQ(itemCount(), 0);
+    EXPECT_EQ(form->List1->currentRow(), 0);
+    EXPECT_EQ(str(form->Command1[saveButton]->text()), "&Add");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, CatalogueRefusals, ::testing::ValuesIn(refusalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CatalogueWindow, LongestDescriptionIsKept)
+{
+    open();
+    fill(u"P1"_s, QString(255, u'd'), u"5"_s);
+    save();
+    const std::optional<StoredItem> item = stored(keyOf(u"P1"_s));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->desc, QString(255, u'd'));
+}
+
+TEST_F(CatalogueWindow, ZeroAmountIsStoredOnlyWhenConfirmed)
+{
+    open();
+    fill(u"FREE"_s, u"Floor mats"_s, u"0.00"_s);
+    prompts.answer(Answer::No);
+    save();
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(str(prompts.shown()[0].text), "Do you want to add a ZERO Cost Item?");
+    EXPECT_EQ(str(prompts.shown()[0].title), "ZERO AMOUNT ENTERED");
+    EXPECT_EQ(itemCount(), 0);
+    EXPECT_EQ(form->focusWidget(), form->Text1[amount]);
+
+    prompts.answer(Answer::Yes);
+    save();
+    const std::optional<StoredItem> item = stored(keyOf(u"FREE"_s));
+    ASSERT_TRUE(item);
+    EXPECT_DOUBLE_EQ(item->amount, 0);
+    EXPECT_EQ(str(listed()[1]), "FREE        Floor mats                .00      Mid");
+}
+
+TEST_F(CatalogueWindow, LongPartNumberIsCutAndLeavesTheWindowOnAddNew)
+{
+    open();
+    fill(u"abcdefghijklmnopqrstuvwxyz0123"_s, u"Long"_s, u"5"_s);
+    save();
+    EXPECT_GT(keyOf(u"ABCDEFGHIJKLMNOPQRSTUVWXY"_s), 0);
+    EXPECT_EQ(itemCount(), 1);
+    EXPECT_TRUE(inAddMode());
+
+    // The same number again would be stored the same way, so it is a duplicate.
+    fill(u"ABCDEFGHIJKLMNOPQRSTUVWXY-other"_s, u"Long"_s, u"5"_s);
+    prompts.answer(Answer::Ok);
+    save();
+    EXPECT_EQ(itemCount(), 1);
+    EXPECT_EQ(prompts.shown().size(), 1u);
+}
+
+TEST_F(CatalogueWindow, ActivePartNumberIsADuplicateAndStaysAsStored)
+{
+    const int key = fixture.addItem(u"ABC"_s, u"Original"_s, 10, 30);
+    open();
+    fill(u"abc"_s, u"Another"_s, u"20"_s);
+    prompts.answer(Answer::Ok);
+    save();
+
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(str(prompts.shown()[0].text),
+              "Duplicate Part Number!\rYou can change the Part Number\rOR\r"
+              "Click on the existing Part Number below and Update It.");
+    EXPECT_EQ(str(prompts.shown()[0].title), str(ui::programTitle));
+    EXPECT_EQ(form->focusWidget(), form->Text1[partNumber]);
+    EXPECT_EQ(itemCount(), 1);
+    EXPECT_EQ(str(stored(key)->pn), "ABC");
+    EXPECT_EQ(str(stored(key)->desc), "Original");
+}
+
+TEST_F(CatalogueWindow, DeletedPartNumberCanBeMadeActiveAgain)
+{
+    const int key = fixture.addItem(u"OLD"_s, u"Old guards"_s, 10, 50, {u"Kept"_s}, 0);
+    fixture.addItem(u"AAA"_s, u"First"_s, 1, 30);
+    open();
+    fill(u"old"_s, u"New text"_s, u"99"_s);
+    form->Option1[yes]->setChecked(true);
+    addLine(u"New line"_s);
+
+    prompts.answer(Answer::No);
+    save();
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(str(prompts.shown()[0].text),
+              "This Part Number has been previously deleted!\rWould you like to make it active "
+              "again?");
+    EXPECT_EQ(str(prompts.shown()[0].title), "Found Deleted Part Number");
+    EXPECT_EQ(stored(key)->status, 0);
+    EXPECT_EQ(form->focusWidget(), form->Text1[partNumber]);
+
+    prompts.answer(Answer::Yes);
+    save();
+    const std::optional<StoredItem> item = stored(key);
+    EXPECT_EQ(itemCount(), 2);
+    EXPECT_EQ(item->status, 1);
+    EXPECT_EQ(str(item->pn), "OLD");
+    EXPECT_EQ(str(item->desc), "Old guards");
+    EXPECT_DOUBLE_EQ(item->amount, 10);
+    EXPECT_EQ(item->pos, 50);
+    EXPECT_EQ(storedLines(key), QStringList{u"1:Kept"_s});
+    EXPECT_EQ(form->List1->currentRow(), 2);
+    EXPECT_EQ(str(form->Text1[description]->text()), "Old guards");
+    EXPECT_EQ(lines(), QStringList{u"Kept"_s});
+}
+
+TEST_F(CatalogueWindow, IncludesLinesAreAddedOnceAndRemovedOnConfirmation)
+{
+    open();
+    prompts.answer(Answer::Ok);
+    addLine(u""_s);
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(str(prompts.shown()[0].text), "Enter valid text");
+    EXPECT_EQ(form->focusWidget(), form->Text1[includesLine]);
+
+    addLine(u"Hood"_s);
+    addLine(u"Hood"_s);
+    addLine(u"hood"_s);
+    addLine(u"Roof"_s);
+    EXPECT_EQ(lines(), (QStringList{u"Hood"_s, u"hood"_s, u"Roof"_s}));
+    EXPECT_TRUE(form->Text1[includesLine]->text().isEmpty());
+    EXPECT_EQ(prompts.shown().size(), 1u);
+
+    form->List2->clearSelection();
+    form->List2->setCurrentRow(-1);
+    form->List2_DblClick();
+
+    form->List2->setCurrentRow(1);
+    prompts.answer(Answer::No).answer(Answer::Yes);
+    form->List2_DblClick();
+    EXPECT_EQ(lines().size(), 3);
+    form->List2_DblClick();
+    EXPECT_EQ(lines(), (QStringList{u"Hood"_s, u"Roof"_s}));
+    ASSERT_EQ(prompts.shown().size(), 3u);
+    EXPECT_EQ(str(prompts.shown()[1].text), "Are you sure you want to remove hood");
+    EXPECT_EQ(str(prompts.shown()[1].title), "Remove Includes Item");
+    EXPECT_EQ(form->focusWidget(), form->Text1[includesLine]);
+    EXPECT_EQ(itemCount(), 0);
+}
+
+TEST_F(CatalogueWindow, UpdatingRewritesTheShownItemAndItsLines)
+{
+    fixture.addItem(u"AAA"_s, u"First"_s, 1, 30, {u"a1"_s});
+    const int key = fixture.addItem(u"BBB"_s, u"Second"_s, 1234.5, 30, {u"b1"_s, u"b2"_s}, 2);
+    open();
+    click(2);
+    form->Text1[description]->setText(u"Second, better"_s);
+    form->Combo1->setCurrentIndex(4);
+    form->Option1[no]->setChecked(true);
+    form->List2->setCurrentRow(0);
+    prompts.answer(Answer::Yes);
+    form->List2_DblClick();
+    addLine(u"b3"_s);
+    // Another reader moved the shared set; the row on screen is still the one written.
+    context.items.moveFirst();
+    save();
+
+    const std::optional<StoredItem> item = stored(key);
+    EXPECT_EQ(str(item->pn), "BBB");
+    EXPECT_EQ(str(item->desc), "Second, better");
+    EXPECT_DOUBLE_EQ(item->amount, 1234.5);
+    EXPECT_EQ(item->pos, 50);
+    EXPECT_EQ(item->status, 1);
+    EXPECT_EQ(item->icnt, 2);
+    EXPECT_EQ(storedLines(key), (QStringList{u"1:b2"_s, u"2:b3"_s}));
+    EXPECT_EQ(str(stored(keyOf(u"AAA"_s))->desc), "First");
+    EXPECT_EQ(storedLines(keyOf(u"AAA"_s)), QStringList{u"1:a1"_s});
+    EXPECT_EQ(form->List1->currentRow(), 2);
+    EXPECT_TRUE(fixture.home.errorLogLines().isEmpty());
+}
+
+TEST_F(CatalogueWindow, UpdatingWithNoLinesRemovesTheStoredOnes)
+{
+    const int key = fixture.addItem(u"BBB"_s, u"Second"_s, 5, 30, {u"b1"_s, u"b2"_s});
+    open();
+    click(1);
+    form->List2->clear();
+    save();
+    EXPECT_EQ(stored(key)->icnt, 0);
+    EXPECT_TRUE(storedLines(key).isEmpty());
+}
+
+TEST_F(CatalogueWindow, FailedSaveStoresNothingAndSaysSo)
+{
+    const int key = fixture.addItem(u"BBB"_s, u"Second"_s, 5, 30, {u"kept"_s});
+    context.db.execute(u"CREATE TRIGGER refuse BEFORE INSERT ON ItemDetails "
+                       "WHEN NEW.[desc] = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+    open();
+    click(1);
+    form->Text1[description]->setText(u"Changed"_s);
+    addLine(u"bad"_s);
+    prompts.answer(Answer::Ok);
+    save();
+
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(str(prompts.shown()[0].text), "Error");
+    const QStringList log = fixture.home.errorLogLines();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.last().startsWith(u"Msg: Error in Add/Update Items"_s)) << str(log.last());
+    EXPECT_EQ(str(stored(key)->desc), "Second");
+    EXPECT_EQ(storedLines(key), QStringList{u"1:kept"_s});
+    // The window still shows the user's entry on its row, and the list what is stored.
+    EXPECT_EQ(str(form->Text1[description]->text()), "Changed");
+    EXPECT_EQ(form->List1->currentRow(), 1);
+    EXPECT_TRUE(listed()[1].contains(u"Second"_s));
+
+    // A new item that fails is not stored at all.
+    click(0);
+    fill(u"NEW"_s, u"New"_s, u"5"_s);
+    addLine(u"bad"_s);
+    prompts.answer(Answer::Ok);
+    save();
+    EXPECT_EQ(itemCount(), 1);
+}
+
+TEST_F(CatalogueWindow, DeletingAnItemHidesItAndReturnsToAddNew)
+{
+    const int key = fixture.addItem(u"AAA"_s, u"First"_s, 1, 30, {u"a1"_s});
+    fixture.addItem(u"BBB"_s, u"Second"_s, 2, 30);
+    context.logonUser = u"clerk"_s;
+    open();
+
+    form->List1->setCurrentRow(0);
+    form->List1_DblClick();
+    EXPECT_TRUE(prompts.shown().empty());
+
+    click(1);
+    prompts.answer(Answer::No);
+    form->List1_DblClick();
+    EXPECT_EQ(stored(key)->status, 1);
+    EXPECT_EQ(form->List1->count(), 3);
+
+    prompts.answer(Answer::Yes);
+    form->List1_DblClick();
+    ASSERT_EQ(prompts.shown().size(), 2u);
+    EXPECT_EQ(str(prompts.shown()[1].text), "Delete Item AAA");
+    EXPECT_EQ(str(prompts.shown()[1].title), "Delete Item");
+    EXPECT_EQ(stored(key)->status, 0);
+    EXPECT_EQ(stored(key)->icnt, 1);
+    EXPECT_EQ(storedLines(key), QStringList{u"1:a1"_s});
+    EXPECT_EQ(listed().size(), 2);
+    EXPECT_TRUE(listed()[1].startsWith(u"BBB"_s));
+    EXPECT_TRUE(inAddMode());
+
+    // Add mode now: a save adds, it does not overwrite BBB with AAA's fields.
+    fill(u"CCC"_s, u"Third"_s, u"3"_s);
+    save();
+    EXPECT_EQ(str(stored(keyOf(u"BBB"_s))->desc), "Second");
+    EXPECT_EQ(itemCount(), 3);
+}
+
+TEST_F(CatalogueWindow, ExitClosesTheWindow)
+{
+    open();
+    bool closed = false;
+    QObject::connect(form.get(), &QDialog::finished, [&closed] { closed = true; });
+    form->Command1_Click(exitButton);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(context.items.isOpen());
+}
+
+} // namespace
