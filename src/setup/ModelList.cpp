@@ -1,0 +1,174 @@
+#include "setup/ModelList.h"
+
+#include "core/AppContext.h"
+#include "core/ErrorLog.h"
+#include "setup/Form2.h"
+#include "ui/Prompts.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QLocale>
+#include <QTime>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace setup {
+
+namespace {
+
+QString timeStamp()
+{
+    const QLocale locale = QLocale::system();
+    return locale.toString(QDate::currentDate(), QLocale::ShortFormat) + u' ' +
+           locale.toString(QTime::currentTime(), QLocale::ShortFormat);
+}
+
+void openCompanyModels(core::AppContext& context)
+{
+    context.models.open(u"SELECT * FROM Models WHERE compid = ? ORDER BY model"_s, {context.CompID},
+                        u"Models"_s);
+}
+
+int firstEntryNamed(const QComboBox& Combo2, const QString& name, Qt::CaseSensitivity cs)
+{
+    for (int i = 0; i < Combo2.count(); ++i) {
+        if (Combo2.itemText(i).compare(name, cs) == 0)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+void fillModelList(core::AppContext& context, QComboBox& Combo2, const QString& select)
+{
+    // Updates are held rather than the box hidden: hiding it would take the
+    // focus away and run the typed-model check in the middle of a fill.
+    const bool updates = Combo2.updatesEnabled();
+    Combo2.setUpdatesEnabled(false);
+    Combo2.clear();
+    try {
+        openCompanyModels(context);
+        for (context.models.moveFirst(); !context.models.eof(); context.models.moveNext())
+            Combo2.addItem(context.models.value(u"model"_s).toString(),
+                           qint32(context.models.value(u"cartruck"_s).toInt()));
+    } catch (...) {
+        core::LogError(u"Error in fillModelList"_s);
+    }
+    Combo2.setCurrentIndex(select.isEmpty() ? -1
+                                            : firstEntryNamed(Combo2, select, Qt::CaseSensitive));
+    Combo2.setUpdatesEnabled(updates);
+}
+
+int selectedModel(const QComboBox& Combo2)
+{
+    const int index = Combo2.currentIndex();
+    if (index < 0 || Combo2.currentText() != Combo2.itemText(index))
+        return -1;
+    return index;
+}
+
+ModelFocus checkTypedModel(core::AppContext& context, QComboBox& Combo2, QWidget* mainWindow)
+{
+    try {
+        const QString typed = Combo2.currentText().trimmed();
+        if (typed.isEmpty())
+            return ModelFocus::Unchanged;
+        const int listed = firstEntryNamed(Combo2, typed, Qt::CaseInsensitive);
+        if (listed >= 0) {
+            Combo2.setCurrentIndex(listed);
+            return ModelFocus::Unchanged;
+        }
+        Combo2.setCurrentIndex(-1);
+        Combo2.setEditText(typed);
+        if (!ui::askYesNo(typed + u" model is not in the database.\rWould you like to add it?"_s,
+                          u"Model Not Found"_s))
+            return ModelFocus::ModelBox;
+        return showAddModel(context, Combo2, mainWindow) ? ModelFocus::Msrp : ModelFocus::ModelBox;
+    } catch (...) {
+        core::LogError(u"Error in Combo2_LostFocus"_s);
+        return ModelFocus::ModelBox;
+    }
+}
+
+bool showAddModel(core::AppContext& context, QComboBox& Combo2, QWidget* mainWindow)
+{
+    if (mainWindow)
+        mainWindow->hide();
+    {
+        Form2 dialog(context, Combo2, mainWindow);
+        ui::prompter().modal(dialog);
+    }
+    if (mainWindow)
+        mainWindow->show();
+    return selectedModel(Combo2) >= 0;
+}
+
+void deleteModel(core::AppContext& context, QComboBox& Combo2)
+{
+    if (selectedModel(Combo2) < 0)
+        return;
+    const QString model = Combo2.currentText();
+    try {
+        if (!ui::askYesNo(u"Delete Model: "_s + model, u"DELETE MODEL"_s, ui::Answer::No))
+            return;
+        const int deleted = deleteModelRows(context, model);
+        if (deleted > 0) {
+            fillModelList(context, Combo2, QString());
+            ui::msgBox(model + u" Deleted, Cnt: "_s + QString::number(deleted));
+        } else {
+            ui::msgBox(u"Could not Delete Model: "_s + model);
+        }
+    } catch (...) {
+        core::LogError(u"Error in Delete Model: "_s + model);
+    }
+}
+
+bool modelInDatabase(core::AppContext& context, const QString& model)
+{
+    QSqlQuery& q = context.db.query(u"SELECT COUNT(*) FROM Models WHERE compid = ? AND model = ?"_s,
+                                    {context.CompID, model});
+    const bool found = q.next() && q.value(0).toInt() > 0;
+    q.finish();
+    return found;
+}
+
+int renameModelRows(core::AppContext& context, const QString& key)
+{
+    return context.db.execute(u"UPDATE Models SET model = ? WHERE compid = ? AND model = ?"_s,
+                              {key, context.CompID, key});
+}
+
+int setModelKind(core::AppContext& context, const QString& model, int cartruck)
+{
+    return context.db.execute(u"UPDATE Models SET cartruck = ? WHERE compid = ? AND model = ?"_s,
+                              {cartruck, context.CompID, model});
+}
+
+void appendModel(core::AppContext& context, const QString& model, int cartruck)
+{
+    core::ResultSet& models = context.models;
+    // Another window may have left the shared set on a query it cannot add to.
+    openCompanyModels(context);
+    models.addNew();
+    try {
+        models.setValue(u"compid"_s, context.CompID);
+        models.setValue(u"model"_s, model);
+        models.setValue(u"cartruck"_s, cartruck);
+        models.setValue(u"luser"_s, context.logonUser);
+        models.setValue(u"lupdate"_s, timeStamp());
+        models.update();
+    } catch (...) {
+        models.cancelUpdate();
+        throw;
+    }
+}
+
+int deleteModelRows(core::AppContext& context, const QString& model)
+{
+    return context.db.execute(u"DELETE FROM Models WHERE compid = ? AND model = ?"_s,
+                              {context.CompID, model});
+}
+
+} // namespace setup

@@ -1,0 +1,267 @@
+#include "setup/Form2.h"
+
+#include "setup/ModelList.h"
+#include "setup/ModelListFixture.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestText.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using testing_support::ScriptedPrompter;
+using ui::Answer;
+
+namespace {
+
+using testing_support::PrintTo;
+using testing_support::str;
+
+constexpr int car = 0;
+constexpr int truck = 1;
+
+// The dialog on top, opened from a model box that holds the company's models
+// and the text the user typed.
+class Form2Test : public testing_support::ModelListFixture {
+protected:
+    void open(const QString& typed)
+    {
+        setup::fillModelList(context, Combo2, QString());
+        Combo2.setEditText(typed);
+        form = std::make_unique<setup::Form2>(context, Combo2);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+    }
+
+    void add(int kind, const QString& name)
+    {
+        form->Combo1->setCurrentIndex(kind);
+        form->Text1->setText(name);
+        form->Command1_Click();
+    }
+
+    bool closedAs(QDialog::DialogCode code) const
+    {
+        return !form->isVisible() && form->result() == code;
+    }
+
+    QString selectedText() const
+    {
+        const int index = setup::selectedModel(Combo2);
+        return index < 0 ? QString() : Combo2.itemText(index);
+    }
+
+    void expectOnlyPrompt(const char* text, const char* title)
+    {
+        ASSERT_EQ(prompts.shown().size(), 1u);
+        EXPECT_EQ(str(prompts.shown()[0].text), text);
+        EXPECT_EQ(str(prompts.shown()[0].title), title);
+    }
+
+    ScriptedPrompter prompts;
+    std::unique_ptr<setup::Form2> form;
+};
+
+TEST_F(Form2Test, OpensWithTheTypedNameAndNoKindChosen)
+{
+    addModel(u"F150"_s, 1);
+    open(u"Nova"_s);
+
+    EXPECT_EQ(str(form->windowTitle()), "Add Model");
+    EXPECT_EQ(str(form->Text1->text()), "Nova");
+    ASSERT_EQ(form->Combo1->count(), 2);
+    EXPECT_EQ(str(form->Combo1->itemText(car)), "Car");
+    EXPECT_EQ(str(form->Combo1->itemText(truck)), "Truck");
+    EXPECT_EQ(form->Combo1->currentIndex(), -1);
+    EXPECT_EQ(str(form->Command1->text()), "&Add");
+    EXPECT_EQ(str(form->Command2->text()), "&Cancel");
+    EXPECT_EQ(form->focusWidget(), form->Combo1);
+}
+
+struct RefusalCase {
+    const char* name;
+    int kind;
+    QString text;
+    const char* message;
+    bool focusOnKind; // else on the name
+};
+
+class Form2Refuses : public Form2Test, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Form2Refuses, WritesNothingAndStaysOpen)
+{
+    const RefusalCase& c = GetParam();
+    open(QString());
+    prompts.answer(Answer::Ok);
+
+    add(c.kind, c.text);
+
+    expectOnlyPrompt(c.message, "Placard");
+    EXPECT_TRUE(modelNames().isEmpty());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->focusWidget(),
+              c.focusOnKind ? static_cast<QWidget*>(form->Combo1) : form->Text1);
+}
+
+const RefusalCase refusalCases[] = {
+    {"NoKind", -1, u"Civic"_s, "Must Select Car or Truck", true},
+    {"NoKindNorName", -1, QString(), "Must Select Car or Truck", true},
+    {"EmptyName", car, QString(), "Must Enter Valid Model Description", false},
+    {"BlankName", truck, u"   "_s, "Must Enter Valid Model Description", false},
+};
+INSTANTIATE_TEST_SUITE_P(Inputs, Form2Refuses, ::testing::ValuesIn(refusalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct NewModelCase {
+    const char* name;
+    int kind;
+    QString text;
+    const char* question;
+    QString stored;
+};
+
+class Form2AddsNew : public Form2Test, public ::testing::WithParamInterface<NewModelCase> {};
+
+TEST_P(Form2AddsNew, StoresTheNameAsTypedAndSelectsIt)
+{
+    const NewModelCase& c = GetParam();
+    addModel(u"F150"_s, 1);
+    addModel(u"CIVIC"_s, 0, otherCompany);
+    open(c.text);
+    prompts.answer(Answer::Yes);
+
+    add(c.kind, c.text);
+
+    expectOnlyPrompt(c.question, "Add Model");
+    const auto stored = rows();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(str(stored[1].model), str(c.stored));
+    EXPECT_EQ(stored[1].cartruck, c.kind);
+    EXPECT_EQ(str(stored[1].luser), "jdoe");
+    EXPECT_FALSE(stored[1].lupdate.isEmpty());
+    EXPECT_EQ(modelNames(otherCompany), QStringList{u"CIVIC"_s});
+    EXPECT_EQ(str(selectedText()), str(c.stored));
+    EXPECT_EQ(Combo2.currentData().toInt(), c.kind);
+    EXPECT_EQ(Combo2.count(), 2);
+    EXPECT_TRUE(closedAs(QDialog::Accepted));
+}
+
+const NewModelCase newModelCases[] = {
+    {"TrimmedNotUpperCased", car, u" Civic "_s, "Add Civic as a Car to the Models Table?",
+     u"Civic"_s},
+    {"Truck", truck, u"Tundra"_s, "Add Tundra as a Truck to the Models Table?", u"Tundra"_s},
+    {"QuoteInName", car, u"Smith's"_s, "Add Smith's as a Car to the Models Table?", u"Smith's"_s},
+};
+INSTANTIATE_TEST_SUITE_P(Names, Form2AddsNew, ::testing::ValuesIn(newModelCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Form2Test, NewModelAnsweredNoStaysOpenWithNothingWritten)
+{
+    open(u"Civic"_s);
+    prompts.answer(Answer::No);
+
+    add(car, u"Civic"_s);
+
+    EXPECT_TRUE(modelNames().isEmpty());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(Combo2.count(), 0);
+}
+
+TEST_F(Form2Test, ExistingModelInAnyCaseOnlyChangesItsKind)
+{
+    addModel(u"CIVIC"_s, car);
+    addModel(u"F150"_s, truck);
+    addModel(u"Civic"_s, car, otherCompany);
+    open(u"Civic"_s);
+    prompts.answer(Answer::Yes);
+
+    add(truck, u"Civic"_s);
+
+    expectOnlyPrompt("CIVIC already exist.\rWould you like to update?", "Model Exist");
+    const auto stored = rows();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(str(stored[0].model), "CIVIC");
+    EXPECT_EQ(stored[0].cartruck, truck);
+    EXPECT_EQ(stored[1].cartruck, truck);
+    const auto other = rows(otherCompany);
+    ASSERT_EQ(other.size(), 1u);
+    EXPECT_EQ(str(other[0].model), "Civic");
+    EXPECT_EQ(other[0].cartruck, car);
+    EXPECT_EQ(str(selectedText()), "CIVIC");
+    EXPECT_EQ(Combo2.currentData().toInt(), truck);
+    EXPECT_TRUE(closedAs(QDialog::Accepted));
+}
+
+TEST_F(Form2Test, ExistingModelAnsweredNoIsUpperCasedButKeepsItsKind)
+{
+    addModel(u"Civic"_s, car);
+    addModel(u"civic"_s, car);
+    open(u"civic"_s);
+    prompts.answer(Answer::No);
+
+    add(truck, u"civic"_s);
+
+    EXPECT_EQ(str(prompts.shown()[0].text), "CIVIC already exist.\rWould you like to update?");
+    const auto stored = rows();
+    ASSERT_EQ(stored.size(), 2u);
+    for (const auto& row : stored) {
+        EXPECT_EQ(str(row.model), "CIVIC");
+        EXPECT_EQ(row.cartruck, car);
+    }
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->focusWidget(), form->Text1);
+}
+
+TEST_F(Form2Test, FailureIsShownAndLoggedAndTheDialogStaysOpen)
+{
+    open(u"Civic"_s);
+    breakModelsTable();
+    prompts.answer(Answer::Ok);
+
+    add(car, u"Civic"_s);
+
+    expectOnlyPrompt("Error Adding Model", "Placard");
+    const QStringList log = home.errorLogLines();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith(u"Msg: Error in AddModel"_s)) << str(log[0]);
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(Form2Test, CancelClosesWithoutWriting)
+{
+    open(u"Civic"_s);
+    form->Combo1->setCurrentIndex(car);
+
+    form->Command2_Click();
+
+    EXPECT_TRUE(closedAs(QDialog::Rejected));
+    EXPECT_TRUE(modelNames().isEmpty());
+}
+
+TEST_F(Form2Test, EnterAddsAndEscapeCancels)
+{
+    open(u"Civic"_s);
+    form->Combo1->setCurrentIndex(car);
+    prompts.answer(Answer::No);
+
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(form->Text1, &enter);
+
+    EXPECT_EQ(prompts.shown().size(), 1u);
+    EXPECT_TRUE(form->isVisible());
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(form->Text1, &escape);
+
+    EXPECT_TRUE(closedAs(QDialog::Rejected));
+    EXPECT_TRUE(modelNames().isEmpty());
+}
+
+} // namespace
