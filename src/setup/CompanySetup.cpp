@@ -1,0 +1,159 @@
+#include "setup/CompanySetup.h"
+
+#include "core/AppContext.h"
+#include "printing/LoadLabels.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace setup {
+
+const std::array<QString, printing::layoutElementCount> elementNames = {
+    u"Dealer Name (Label)"_s,
+    u"Logo (Label)"_s,
+    u"Address (Label)"_s,
+    u"City, St Zip (Label)"_s,
+    u"Phone (Label)"_s,
+    u"Text Top (Label)"_s,
+    u"Text Lower (Label)"_s,
+    u"Stock Number (Label)"_s,
+    u"Model (Label)"_s,
+    u"VIN (Label)"_s,
+    u"Service Agreement (Label)"_s,
+    u"MSRP (Label)"_s,
+    u"Total (Label)"_s,
+    u"Misc (Label)"_s,
+    u"Disclaimer (Label)"_s,
+    u"Stock Number (Data)"_s,
+    u"Model (Data)"_s,
+    u"VIN (Data)"_s,
+    u"Service Agreement (Data)"_s,
+    u"MSRP (Data)"_s,
+    u"Total (Data)"_s,
+    u"Item Description (Data)"_s,
+    u"Item Price (Data)"_s,
+};
+
+std::optional<double> numericText(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    double value = QLocale::c().toDouble(trimmed, &ok);
+    // A dealer's own decimal comma counts too.
+    if (!ok)
+        value = QLocale::system().toDouble(trimmed, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> inchesText(const QString& text)
+{
+    const std::optional<double> value = numericText(text);
+    if (!value || std::abs(*value) > printing::maxInches)
+        return std::nullopt;
+    return value;
+}
+
+QString timeStamp()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale = QLocale::system();
+    return locale.toString(now.date(), QLocale::ShortFormat) + u' ' +
+           locale.toString(now.time(), QLocale::ShortFormat);
+}
+
+int firstInconsistentSlot(const printing::LayoutTable& layout)
+{
+    for (int k = 0; k < printing::layoutElementCount; ++k) {
+        if (layout[size_t(k)].seq != k)
+            return k;
+    }
+    return -1;
+}
+
+namespace {
+
+QVariant optionalNumber(const std::optional<double>& value, const QVariant& stored)
+{
+    return value ? QVariant(*value) : stored;
+}
+
+qint16 writeCompanyRow(core::AppContext& context, std::optional<qint16> existingPkey,
+                       const CompanyValues& values)
+{
+    core::ResultSet& row = context.company;
+    core::CloseResultSet(row);
+    if (existingPkey) {
+        row.open(u"SELECT * FROM Companies WHERE pkey = ?"_s, {*existingPkey}, u"Companies"_s);
+        if (row.eof())
+            throw core::PlacardError(
+                3021, u"The company row no longer exists: "_s + QString::number(*existingPkey),
+                u"Save Setup"_s);
+    } else {
+        row.open(u"SELECT * FROM Companies WHERE 0 = 1"_s, {}, u"Companies"_s);
+        row.addNew();
+    }
+    for (int n = 0; n < printing::layoutElementCount; ++n)
+        row.setValue(u"t"_s + QString::number(n), values.t[size_t(n)]);
+    for (int k = 0; k < int(values.s.size()); ++k)
+        row.setValue(u"s"_s + QString::number(k), values.s[size_t(k)]);
+    row.setValue(u"printer"_s, values.printer);
+    row.setValue(u"rcol"_s, optionalNumber(values.rcol, row.value(u"rcol"_s)));
+    row.setValue(u"xadj"_s, optionalNumber(values.xadj, row.value(u"xadj"_s)));
+    row.setValue(u"yadj"_s, optionalNumber(values.yadj, row.value(u"yadj"_s)));
+    row.setValue(u"labelid"_s, values.labelId);
+    row.setValue(u"lupdate"_s, values.lupdate);
+    row.update();
+    const int pkey = row.value(u"pkey"_s).toInt();
+    if (pkey < 1 || pkey > 32767)
+        throw core::PlacardError(6, u"Overflow: company number "_s + QString::number(pkey),
+                                 u"Save Setup"_s);
+    return qint16(pkey);
+}
+
+void writeLayoutRows(core::Database& db, qint16 pkey, qint16 labelId,
+                     const printing::LayoutTable& working)
+{
+    // Every stock's rows go: the company keeps one layout, the chosen stock's.
+    db.execute(u"DELETE FROM PrintInfo WHERE CompID = ?"_s, {pkey});
+    for (int n = 0; n < printing::layoutElementCount; ++n) {
+        const printing::PrintInfoRecord& r = working[size_t(n)];
+        db.execute(u"INSERT INTO PrintInfo (CompID, LabelID, seq, type, xl, xr, yb, yt, "
+                   "alignment, font, fontsize, bold, underline, border, borderwidth, caps) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                   {pkey, labelId, r.seq, r.type, r.xl, r.xr, r.yb, r.yt, r.alignment, r.font,
+                    r.fontsize, r.bold, r.underline, r.border, r.borderwidth, r.caps});
+    }
+}
+
+} // namespace
+
+SavedCompany storeCompany(core::AppContext& context, std::optional<qint16> existingPkey,
+                          const CompanyValues& values, const printing::LayoutTable& working)
+{
+    core::Transaction transaction(context.db);
+    SavedCompany saved;
+    saved.pkey = writeCompanyRow(context, existingPkey, values);
+    writeLayoutRows(context.db, saved.pkey, values.labelId, working);
+
+    core::CloseResultSet(context.company);
+    context.company.open(u"SELECT * FROM Companies WHERE pkey = ?"_s, {saved.pkey}, u"Companies"_s);
+    if (printing::LoadLabels(context, saved.layout, values.labelId, 1) != 0)
+        throw core::PlacardError(
+            0, u"The saved layout does not load: label "_s + QString::number(values.labelId),
+            u"Save Setup"_s);
+    if (const int k = firstInconsistentSlot(saved.layout); k >= 0)
+        throw core::PlacardError(0,
+                                 u"Error Loading PrintInfo After Setup: "_s + QString::number(k) +
+                                     u' ' + QString::number(saved.layout[size_t(k)].seq),
+                                 u"Save Setup"_s);
+    transaction.commit();
+    return saved;
+}
+
+} // namespace setup

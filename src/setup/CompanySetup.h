@@ -1,0 +1,59 @@
+#pragma once
+
+#include "printing/Layout.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace core {
+struct AppContext;
+}
+
+namespace setup {
+
+// Names of the 23 layout elements as the layout editor titles them.
+extern const std::array<QString, printing::layoutElementCount> elementNames;
+
+// The number a user typed, or nullopt when the text is not a number. Blanks
+// around it are allowed; infinities and NaN are not numbers.
+std::optional<double> numericText(const QString& text);
+
+// numericText limited to +-maxInches: a position, offset or column distance
+// beyond any sheet would make the stored layout unloadable.
+std::optional<double> inchesText(const QString& text);
+
+// The current date and time as the program stamps rows.
+QString timeStamp();
+
+// A company row as the setup window writes it.
+struct CompanyValues {
+    std::array<QString, 15> s;                         // s0 to s14
+    std::array<int, printing::layoutElementCount> t{}; // t0 to t22
+    QString printer;
+    // Columns whose text was not a number keep their stored value.
+    std::optional<double> rcol;
+    std::optional<double> xadj;
+    std::optional<double> yadj;
+    qint16 labelId = 0;
+    QString lupdate;
+};
+
+// The first slot 0 to 22 that does not hold its own element, or -1.
+int firstInconsistentSlot(const printing::LayoutTable& layout);
+
+struct SavedCompany {
+    qint16 pkey = 0;
+    printing::LayoutTable layout{};
+};
+
+// Writes the company row (the row existingPkey, or a new one), replaces all of
+// the company's layout rows by the working slots 0 to 22 for values.labelId,
+// and reads that layout back. All of it or none: on failure it throws and the
+// database is as it was. Leaves context.company open on the saved row; sets
+// context.labelStock to the chosen stock (the caller restores it on failure).
+SavedCompany storeCompany(core::AppContext& context, std::optional<qint16> existingPkey,
+                          const CompanyValues& values, const printing::LayoutTable& working);
+
+} // namespace setup

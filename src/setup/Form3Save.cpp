@@ -1,0 +1,176 @@
+// Saving and closing the setup window.
+
+#include "setup/Form3.h"
+
+#include "core/AppContext.h"
+#include "core/ErrorLog.h"
+#include "core/Settings.h"
+#include "setup/CompanySetup.h"
+#include "setup/StepHelpers.h"
+#include "setup/frmPrintInfo.h"
+#include "ui/Prompts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace setup {
+namespace {
+
+constexpr int textLimit = 100;
+
+// The offset the program prints with: the workstation's value, 0 when it is
+// not a usable number.
+double offsetSetting(const QString& name)
+{
+    return inchesText(core::RegGetValue(name, u"0"_s)).value_or(0);
+}
+
+} // namespace
+
+void Form3::Command1_Click()
+{
+    try {
+        if (validForSave())
+            save();
+    } catch (...) {
+        core::LogError(u"Error in Save Setup"_s);
+        ui::msgBox(u"Error Saving"_s);
+    }
+}
+
+bool Form3::validForSave()
+{
+    const QString name = Combo2->currentText();
+    if (name == u"Add New"_s || name.trimmed().isEmpty()) {
+        ui::msgBox(u"Must Have a Company Name"_s);
+        Combo2->setFocus();
+        return false;
+    }
+    if (Combo1->currentIndex() < 0) {
+        ui::msgBox(u"Must select a valid printer"_s);
+        Combo1->setFocus();
+        return false;
+    }
+    if (!chosenLabelId()) {
+        ui::msgBox(u"Must select a label"_s);
+        Combo3->setFocus();
+        return false;
+    }
+    // A working layout that does not hold the 23 elements would be stored and
+    // then refused by every start-up.
+    if (const int k = firstInconsistentSlot(m_working); k >= 0)
+        throw core::PlacardError(
+            0, u"The working layout is incomplete at element "_s + QString::number(k),
+            u"Save Setup"_s);
+    return true;
+}
+
+CompanyValues Form3::valuesFromWindow(qint16 labelId) const
+{
+    CompanyValues values;
+    for (int n = 0; n < printing::layoutElementCount; ++n)
+        values.t[size_t(n)] = Check1[size_t(n)]->isChecked() ? 1 : 0;
+    values.s[0] = Combo2->currentText().left(textLimit).trimmed();
+    for (int k = 1; k <= 13; ++k)
+        values.s[size_t(k)] = text1(k - 1).left(textLimit).trimmed();
+    values.s[14] = text1(13).trimmed();
+    values.printer = Combo1->currentText();
+    values.rcol = inchesText(text1(14));
+    values.xadj = inchesText(text1(15));
+    values.yadj = inchesText(text1(16));
+    values.labelId = labelId;
+    values.lupdate = timeStamp();
+    return values;
+}
+
+void Form3::save()
+{
+    const std::optional<qint16> existing = chosenCompany();
+    const qint16 labelId = *chosenLabelId();
+    const printing::LabelStock programStock = m_context.labelStock;
+    SavedCompany saved;
+    try {
+        saved = storeCompany(m_context, existing, valuesFromWindow(labelId), m_working);
+    } catch (...) {
+        // Nothing was stored: the program keeps its company and stock.
+        m_context.labelStock = programStock;
+        loggedReopen(existing);
+        throw;
+    }
+    m_context.layout = saved.layout;
+    takeSavedCompany(saved.pkey, !existing);
+    Q_EMIT companySaved();
+    accept();
+}
+
+void Form3::loggedReopen(std::optional<qint16> company)
+{
+    try {
+        reopenCompany(company.value_or(m_context.CompID));
+    } catch (...) {
+        core::LogError(u"Error in Save Setup"_s);
+    }
+}
+
+// The workstation now works for the saved company.
+void Form3::takeSavedCompany(qint16 pkey, bool added)
+{
+    core::RegSaveValue(u"Printer"_s, Combo1->currentText());
+    core::RegSaveValue(u"CompID"_s, QString::number(pkey));
+    if (inchesText(text1(15)))
+        core::RegSaveValue(u"xAdj"_s, text1(15).trimmed());
+    if (inchesText(text1(16)))
+        core::RegSaveValue(u"yAdj"_s, text1(16).trimmed());
+    m_context.CompID = pkey;
+    m_context.xAdj = offsetSetting(u"xAdj"_s);
+    m_context.yAdj = offsetSetting(u"yAdj"_s);
+    m_companyLabelId = chosenLabelId();
+    if (added)
+        loggedStep(u"Error in Save Setup"_s, [this, pkey] { relistCompanies(pkey); });
+}
+
+void Form3::relistCompanies(qint16 selected)
+{
+    core::ResultSet rows(m_context.db);
+    rows.open(u"SELECT pkey, s0 FROM Companies ORDER BY pkey"_s);
+    const ListChange change(m_context.StopFlag);
+    Combo2->clear();
+    for (; !rows.eof(); rows.moveNext())
+        Combo2->addItem(rows.value(u"s0"_s).toString(), rows.value(u"pkey"_s).toInt());
+    Combo2->setCurrentIndex(Combo2->findData(int(selected)));
+    m_nameTyped = false;
+}
+
+void Form3::done(int result)
+{
+    if (!m_unloaded) {
+        m_unloaded = true;
+        Form_Unload();
+    }
+    QDialog::done(result);
+}
+
+void Form3::Form_Unload()
+{
+    m_editor->hide();
+    const QString missing =
+        u"Error Form3 Unload, No Company Info: "_s + QString::number(m_context.CompID);
+    try {
+        reopenCompany(m_context.CompID);
+        if (!m_context.company.eof())
+            return;
+    } catch (...) {
+        core::LogError(missing);
+        ui::msgBox(missing);
+        endProgram();
+        return;
+    }
+    core::LogError(missing);
+    ui::msgBox(missing);
+    endProgram();
+}
+
+} // namespace setup

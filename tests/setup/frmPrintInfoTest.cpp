@@ -1,0 +1,193 @@
+#include "setup/frmPrintInfo.h"
+
+#include "SetupWindowTest.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "support/TestText.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using testing_support::str;
+using ui::Answer;
+
+namespace {
+
+constexpr int textTop = 5; // default: Arial 12, bold, border 12, all caps, centred
+
+// The setup window open on company 1; the editor on element 5 ("Text Top").
+class frmPrintInfoTest : public setup_testing::SetupWindowTest {
+protected:
+    frmPrintInfoTest()
+    {
+        open();
+        editor().setElement(textTop);
+    }
+
+    setup::frmPrintInfo& editor() { return form->editor(); }
+    printing::PrintInfoRecord& slot() { return form->workingLayout()[textTop]; }
+
+    template <size_t N> static int chosen(const std::array<QRadioButton*, N>& buttons)
+    {
+        for (size_t i = 0; i < N; ++i) {
+            if (buttons[i]->isChecked())
+                return int(i);
+        }
+        return -1;
+    }
+};
+
+TEST_F(frmPrintInfoTest, SetPrintInfoShowsTheWorkingSlot)
+{
+    slot().type = 1;
+    slot().caps = 1;
+    slot().alignment = 3;
+    slot().underline = 1;
+    slot().xl = 0.5;
+    ASSERT_EQ(editor().SetPrintInfo(), 0);
+    EXPECT_EQ(str(editor().Label2->text()), "Text Top (Label)  Dealer: Riverside Motors");
+    EXPECT_EQ(chosen(editor().Option3), 1);
+    EXPECT_EQ(str(editor().Text1[0]->text()), "Company Font");
+    EXPECT_EQ(str(editor().Text1[1]->text()), "12");
+    EXPECT_TRUE(editor().Check1[1]->isChecked());
+    EXPECT_TRUE(editor().Check1[2]->isChecked());
+    EXPECT_TRUE(editor().Check1[3]->isChecked());
+    EXPECT_EQ(str(editor().Text1[2]->text()), "12");
+    EXPECT_EQ(chosen(editor().Option1), 3);
+    EXPECT_EQ(chosen(editor().Option2), 1);
+    EXPECT_EQ(str(editor().Text1[3]->text()), "0.5");
+    EXPECT_EQ(str(editor().Text1[4]->text()), "3.9");
+    EXPECT_EQ(str(editor().Text1[5]->text()), "2.53");
+    EXPECT_EQ(str(editor().Text1[6]->text()), "2.74");
+}
+
+TEST_F(frmPrintInfoTest, ValuesWithoutAnOptionChooseNone)
+{
+    // An earlier element's choices must not linger.
+    editor().SetPrintInfo();
+    slot().type = 7;
+    slot().alignment = 9;
+    slot().caps = 4;
+    editor().SetPrintInfo();
+    EXPECT_EQ(chosen(editor().Option3), -1);
+    EXPECT_EQ(chosen(editor().Option1), -1);
+    EXPECT_EQ(chosen(editor().Option2), 0); // shown as typed
+}
+
+TEST_F(frmPrintInfoTest, SaveStoresTheFieldsAndMarksTheElement)
+{
+    fixture.context.layout[textTop].fontsize = 33;
+    editor().SetPrintInfo();
+    editor().Option3[0]->setChecked(true);
+    editor().Text1[0]->setText(u" Courier New "_s);
+    editor().Text1[1]->setText(u"big"_s);
+    editor().Check1[3]->setChecked(false);
+    editor().Text1[2]->setText(u"4"_s);
+    editor().Option1[1]->setChecked(true);
+    editor().Option2[0]->setChecked(true);
+    editor().Text1[3]->setText(u"1.25"_s);
+    editor().Text1[4]->setText(u"far"_s);
+    editor().Command1_Click(1);
+
+    EXPECT_EQ(slot().type, 0);
+    EXPECT_EQ(str(slot().font), "Courier New");
+    EXPECT_EQ(slot().fontsize, 33); // the program's size, not the working copy's 12
+    EXPECT_EQ(slot().border, 0);
+    EXPECT_EQ(slot().borderwidth, 12);
+    EXPECT_EQ(slot().alignment, 1);
+    EXPECT_EQ(slot().caps, 0);
+    EXPECT_DOUBLE_EQ(slot().xl, 1.25);
+    EXPECT_DOUBLE_EQ(slot().xr, 3.9);
+    EXPECT_EQ(slot().seq, textTop);
+    EXPECT_EQ(str(form->Command3[textTop]->text()), "C");
+    EXPECT_EQ(editor().result(), QDialog::Accepted);
+}
+
+TEST_F(frmPrintInfoTest, ExitLeavesTheSlotAsItWas)
+{
+    const printing::PrintInfoRecord before = slot();
+    editor().SetPrintInfo();
+    editor().Text1[0]->setText(u"Changed"_s);
+    editor().Text1[3]->setText(u"2"_s);
+    editor().Command1_Click(0);
+    EXPECT_EQ(slot(), before);
+    EXPECT_TRUE(form->Command3[textTop]->text().isEmpty());
+    EXPECT_EQ(editor().result(), QDialog::Rejected);
+}
+
+TEST_F(frmPrintInfoTest, DefaultsFillTheFieldsNotTheSlot)
+{
+    db().execute(u"UPDATE DefPrintInfo SET caps = 7 WHERE LabelID = 1 AND seq = 5"_s);
+    slot().caps = 1;
+    slot().xl = 0.75;
+    const printing::PrintInfoRecord before = slot();
+    editor().SetPrintInfo();
+    editor().Command1_Click(2);
+
+    EXPECT_EQ(str(editor().Text1[0]->text()), "Arial");
+    EXPECT_EQ(str(editor().Text1[3]->text()), "0.35");
+    // A default caps value without its own option chooses none.
+    EXPECT_EQ(chosen(editor().Option2), -1);
+    EXPECT_EQ(slot(), before);
+    EXPECT_TRUE(form->Command3[textTop]->text().isEmpty());
+    EXPECT_TRUE(prompts.shown().empty());
+
+    // Saved, the defaults' caps leave the slot's own.
+    editor().Command1_Click(1);
+    EXPECT_EQ(str(slot().font), "Arial");
+    EXPECT_DOUBLE_EQ(slot().xl, 0.35);
+    EXPECT_EQ(slot().caps, 1);
+}
+
+TEST_F(frmPrintInfoTest, DefaultsOfTheChosenStock)
+{
+    storeLayout(1, 2, u"Stored Stock 2"_s);
+    prompts.answer(Answer::Yes);
+    chooseStock(2);
+    editor().SetPrintInfo();
+    editor().Command1_Click(2);
+    QSqlQuery& q = db().query(u"SELECT xl FROM DefPrintInfo WHERE LabelID = 2 AND seq = 5"_s);
+    ASSERT_TRUE(q.next());
+    const QString expected = QString::number(q.value(0).toDouble(), 'g', 15);
+    q.finish();
+    EXPECT_EQ(str(editor().Text1[3]->text()), str(expected));
+    EXPECT_EQ(str(editor().Text1[0]->text()), "Arial");
+}
+
+TEST_F(frmPrintInfoTest, AMissingDefaultRowIsReportedAndChangesNothing)
+{
+    db().execute(u"DELETE FROM DefPrintInfo WHERE LabelID = 1 AND seq = 5"_s);
+    editor().SetPrintInfo();
+    editor().Text1[0]->setText(u"Typed Font"_s);
+    const setup::PrintInfoFields before = editor().fields();
+    prompts.answer(Answer::Ok);
+    editor().Command1_Click(2);
+    EXPECT_EQ(prompts.texts(), QStringList{u"Error Loading Defaults"_s});
+    EXPECT_TRUE(logHas(u"Error Loading PrintInfoDefaults: 1 Seq: 5"_s));
+    EXPECT_EQ(editor().fields(), before);
+}
+
+TEST_F(frmPrintInfoTest, ABrokenDefaultRowIsLoggedWithoutAMessage)
+{
+    db().execute(u"UPDATE DefPrintInfo SET fontsize = NULL WHERE LabelID = 1 AND seq = 5"_s);
+    editor().SetPrintInfo();
+    const setup::PrintInfoFields before = editor().fields();
+    editor().Command1_Click(2);
+    EXPECT_TRUE(prompts.shown().empty());
+    EXPECT_TRUE(logHas(u"Error in Save Exit, Save or Defaults in PrintInfo Form: 2"_s));
+    EXPECT_EQ(editor().fields(), before);
+}
+
+TEST_F(frmPrintInfoTest, SetPrintInfoOutsideTheLayoutFails)
+{
+    editor().setElement(23 + 1);
+    EXPECT_EQ(editor().SetPrintInfo(), -1);
+    EXPECT_TRUE(logHas(u"Error in SetPrintInfo"_s));
+}
+
+} // namespace
