@@ -1,0 +1,198 @@
+#include "vehicles/VehicleRecords.h"
+
+#include "core/AppContext.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTime>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace vehicles {
+namespace {
+
+int countOf(core::Database& db, const QString& sql, const QVariantList& params)
+{
+    QSqlQuery& q = db.query(sql, params);
+    const int count = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    return count;
+}
+
+void fillVehicleRow(core::AppContext& context, const VehicleEntry& entry,
+                    const std::vector<CatalogueItem>& ticked)
+{
+    double total = entry.msrp;
+    for (const CatalogueItem& item : ticked)
+        total += item.amount;
+    core::ResultSet& row = context.vehicles;
+    const std::pair<QString, QVariant> fields[] = {
+        {u"cartruck"_s, entry.cartruck},
+        {u"vin"_s, entry.vin.left(50).trimmed().toUpper()},
+        {u"model"_s, entry.model},
+        {u"msrp"_s, entry.msrp},
+        {u"stocknum"_s, entry.stockText.toUpper()},
+        {u"compid"_s, context.CompID},
+        {u"key"_s, QString::number(context.CompID) + u'-' + entry.stockText},
+        {u"servagree"_s, entry.servAgree.left(50).trimmed()},
+        {u"items"_s, int(ticked.size())},
+        {u"total"_s, total},
+        {u"status"_s, 0},
+        {u"destdel"_s, 0.0},
+        {u"luser"_s, context.logonUser},
+        {u"lupdate"_s, saveStamp()},
+    };
+    for (const auto& [column, value] : fields)
+        row.setValue(column, value);
+}
+
+// Puts the shared vehicle set on the row to write: the target row, or a new one.
+void openTargetRow(core::AppContext& context, std::optional<int> target)
+{
+    core::CloseResultSet(context.vehicles);
+    context.vehicles.open(u"SELECT * FROM Data WHERE pkey = ?"_s, {target.value_or(-1)}, u"Data"_s);
+    if (!target) {
+        context.vehicles.addNew();
+        return;
+    }
+    if (context.vehicles.eof())
+        throw VehicleRowMissing(3021, u"The vehicle's row no longer exists"_s, u"Data"_s);
+    context.db.execute(u"DELETE FROM Details WHERE id = ?"_s, {*target});
+}
+
+} // namespace
+
+bool findVehicle(core::AppContext& context, LookupField field, const QString& text)
+{
+    const QString column = field == LookupField::StockNumber ? u"StockNum"_s : u"Vin"_s;
+    core::CloseResultSet(context.vehicles);
+    context.vehicles.open(
+        u"SELECT * FROM Data WHERE CompID = ? AND %1 = ? ORDER BY pkey"_s.arg(column),
+        {context.CompID, text}, u"Data"_s);
+    return !context.vehicles.eof();
+}
+
+std::vector<ItemLine> openItemLines(core::AppContext& context, int vehicleKey)
+{
+    core::ResultSet& lines = context.itemLines;
+    core::CloseResultSet(lines);
+    lines.open(u"SELECT * FROM Details WHERE [id] = ? ORDER BY pos, pkey"_s, {vehicleKey},
+               u"Details"_s);
+    std::vector<ItemLine> out;
+    for (; !lines.eof(); lines.moveNext())
+        out.push_back({lines.value(u"pn"_s).toString(), lines.value(u"pos"_s).toInt()});
+    if (lines.recordCount() > 0)
+        lines.moveFirst();
+    return out;
+}
+
+std::vector<CatalogueItem> openCatalogue(core::AppContext& context)
+{
+    core::ResultSet& items = context.items;
+    core::CloseResultSet(items);
+    items.open(u"SELECT * FROM Items WHERE CompID = ? AND status >= 1 ORDER BY pn"_s,
+               {context.CompID}, u"Items"_s);
+    std::vector<CatalogueItem> out;
+    for (; !items.eof(); items.moveNext()) {
+        out.push_back({items.value(u"pkey"_s).toInt(), items.value(u"pn"_s).toString(),
+                       items.value(u"desc"_s).toString(), items.value(u"amount"_s).toDouble(),
+                       items.value(u"pos"_s).toInt(), items.value(u"status"_s).toInt()});
+    }
+    if (items.recordCount() > 0)
+        items.moveFirst();
+    return out;
+}
+
+int activeStockCount(core::AppContext& context, const QString& stockNumber)
+{
+    return countOf(context.db,
+                   u"SELECT COUNT(*) FROM Data WHERE status >= 0 AND CompID = ? AND stocknum = ?"_s,
+                   {context.CompID, stockNumber});
+}
+
+std::optional<int> firstActiveVehicle(core::AppContext& context, const QString& stockNumber)
+{
+    QSqlQuery& q = context.db.query(u"SELECT pkey FROM Data WHERE status >= 0 AND CompID = ? "
+                                    "AND stocknum = ? ORDER BY pkey"_s,
+                                    {context.CompID, stockNumber});
+    std::optional<int> key;
+    if (q.next())
+        key = q.value(0).toInt();
+    q.finish();
+    return key;
+}
+
+bool modelInList(core::AppContext& context, const QString& model)
+{
+    return countOf(context.db, u"SELECT COUNT(*) FROM Models WHERE CompID = ? AND model = ?"_s,
+                   {context.CompID, model}) > 0;
+}
+
+std::optional<qint32> modelKind(core::AppContext& context, const QString& model)
+{
+    QSqlQuery& q = context.db.query(
+        u"SELECT cartruck FROM Models WHERE CompID = ? AND model = ? ORDER BY pkey"_s,
+        {context.CompID, model});
+    std::optional<qint32> kind;
+    if (q.next())
+        kind = q.value(0).toInt();
+    q.finish();
+    return kind;
+}
+
+std::optional<double> msrpAmount(const QString& text)
+{
+    QString plain = text.trimmed();
+    plain.remove(u',');
+    plain.remove(u' ');
+    // "$" may stand before or after a sign.
+    static const QRegularExpression dollar(u"^([-+]?)\\$"_s);
+    plain.replace(dollar, u"\\1"_s);
+    bool ok = false;
+    const double value = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(value) || std::llround(value * 10000) == 0)
+        return std::nullopt;
+    return value;
+}
+
+QString saveStamp()
+{
+    const QLocale locale = QLocale::system();
+    return locale.toString(QDate::currentDate(), QLocale::ShortFormat) + u' ' +
+           locale.toString(QTime::currentTime(), QLocale::ShortFormat);
+}
+
+int saveVehicle(core::AppContext& context, const VehicleEntry& entry,
+                const std::vector<CatalogueItem>& ticked, std::optional<int> target)
+{
+    core::Transaction transaction(context.db);
+    openTargetRow(context, target);
+    fillVehicleRow(context, entry, ticked);
+    context.vehicles.update();
+    const QVariant key = context.vehicles.value(u"pkey"_s);
+    if (key.isNull())
+        throw VehicleRowMissing(3021, u"The saved row's key was not returned"_s, u"Data"_s);
+    for (const CatalogueItem& item : ticked)
+        context.db.execute(
+            u"INSERT INTO Details (compid, id, pos, pn, stocknum) VALUES (?, ?, ?, ?, ?)"_s,
+            {context.CompID, key, item.pos, item.pn, entry.stockText});
+    transaction.commit();
+    return key.toInt();
+}
+
+int deleteVehicles(core::AppContext& context, const QString& stockText)
+{
+    core::Transaction transaction(context.db);
+    context.db.execute(u"DELETE FROM Details WHERE id IN (SELECT pkey FROM Data WHERE "
+                       "stocknum = ? AND CompID = ?)"_s,
+                       {stockText, context.CompID});
+    const int deleted = context.db.execute(u"DELETE FROM Data WHERE stocknum = ? AND CompID = ?"_s,
+                                           {stockText, context.CompID});
+    transaction.commit();
+    return deleted;
+}
+
+} // namespace vehicles

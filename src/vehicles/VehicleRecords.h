@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/ErrorLog.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+namespace core {
+struct AppContext;
+}
+
+namespace vehicles {
+
+// What the main window saves of a vehicle, as typed.
+struct VehicleEntry {
+    QString stockText; // trimmed, not upper-cased
+    QString vin;
+    QString model;
+    qint32 cartruck = 0;
+    double msrp = 0;
+    QString servAgree;
+};
+
+// A catalogue item as the main window's catalogue list shows it.
+struct CatalogueItem {
+    int key = 0;
+    QString pn;
+    QString desc;
+    double amount = 0;
+    int pos = 0;
+    int status = 1;
+};
+
+// A stored item line of a vehicle.
+struct ItemLine {
+    QString pn;
+    int pos = 0;
+};
+
+enum class LookupField { StockNumber = 0, Vin = 1 };
+
+// Opens the shared vehicle set on the company's vehicles whose stock number or
+// VIN equals text (case does not count). True when there is one; the first is
+// the current row.
+bool findVehicle(core::AppContext& context, LookupField field, const QString& text);
+
+// Opens the shared item-lines set on the vehicle's Details rows in band order
+// and returns them.
+std::vector<ItemLine> openItemLines(core::AppContext& context, int vehicleKey);
+
+// Opens the shared items set on the company's active items in part-number
+// order and returns them; list line i is row i.
+std::vector<CatalogueItem> openCatalogue(core::AppContext& context);
+
+// The company's vehicles with that stock number that are not imported-only
+// (status 0 or more). Changes nothing.
+int activeStockCount(core::AppContext& context, const QString& stockNumber);
+
+// The first such vehicle's key, nullopt when there is none.
+std::optional<int> firstActiveVehicle(core::AppContext& context, const QString& stockNumber);
+
+// Whether the company lists the model, in any case. Changes nothing.
+bool modelInList(core::AppContext& context, const QString& model);
+
+// The car/truck code of the company's model of that name, in any case.
+std::optional<qint32> modelKind(core::AppContext& context, const QString& model);
+
+// The MSRP box's value, nullopt when it is not an amount or rounds to 0 at four
+// decimals. Accepts what the window itself shows: "$", thousands commas.
+std::optional<double> msrpAmount(const QString& text);
+
+// "<date> <time>" in the system's short forms, as lupdate columns hold it.
+QString saveStamp();
+
+// The row a save writes to could not be found: the loaded vehicle was deleted
+// meanwhile, or the new row's key did not come back.
+class VehicleRowMissing : public core::PlacardError {
+public:
+    using PlacardError::PlacardError;
+};
+
+// Writes the vehicle row and one item line per ticked item in one transaction:
+// into the row with key target when given (replacing its item lines), else a
+// new row. Leaves the shared vehicle set on the written row and returns its
+// key. Throws core::PlacardError (VehicleRowMissing as above); nothing is written then.
+int saveVehicle(core::AppContext& context, const VehicleEntry& entry,
+                const std::vector<CatalogueItem>& ticked, std::optional<int> target);
+
+// Deletes the company's vehicles with that stock number and their item lines,
+// all or none. Returns how many vehicles went. Throws core::PlacardError.
+int deleteVehicles(core::AppContext& context, const QString& stockText);
+
+} // namespace vehicles

@@ -1,0 +1,391 @@
+#include "vehicles/frmPlacardMain.h"
+
+#include "catalogue/frmPlacardItems.h"
+#include "core/AppContext.h"
+#include "core/ErrorLog.h"
+#include "core/Settings.h"
+#include "printing/Form5.h"
+#include "setup/Form3.h"
+#include "setup/ModelList.h"
+#include "ui/Prompts.h"
+#include "vehicles/frmPlacardAbout.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace vehicles {
+namespace {
+
+QFont fixedPitch()
+{
+    QFont font(u"Courier New"_s, 9);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
+
+// Focus that leaves for another window (a message box, a menu) has not left the control.
+bool leftWithinWindow(QEvent* event)
+{
+    if (event->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+bool enterPressed(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+frmPlacardMain::frmPlacardMain(core::AppContext& context, printing::PrinterSystem& printers,
+                               QWidget* parent)
+    : QDialog(parent)
+    , m_context(context)
+    , m_printers(printers)
+{
+    setWindowTitle(u"Placard "_s);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint);
+    createControls();
+    createMenus();
+    arrangeControls();
+    connectEvents();
+    Form_Load();
+}
+
+void frmPlacardMain::createControls()
+{
+    const std::pair<int, QString> labels[] = {
+        {0, u"&Stock Number :  "_s}, {1, u"&VIN :  "_s}, {2, u"M&odel :  "_s}, {4, u"MS&RP :  "_s}};
+    for (const auto& [index, text] : labels) {
+        Label1[size_t(index)] = new QLabel(text, this);
+        Label1[size_t(index)]->setObjectName(u"Label1_%1"_s.arg(index));
+    }
+    for (size_t i = 0; i < Text1.size(); ++i) {
+        Text1[i] = new QLineEdit(this);
+        Text1[i]->setObjectName(u"Text1_%1"_s.arg(i));
+    }
+    Text1[0]->setMaxLength(100);
+    Text1[1]->setMaxLength(50);
+    Text1[3]->setMaxLength(50);
+    Label1[0]->setBuddy(Text1[0]);
+    Label1[1]->setBuddy(Text1[1]);
+    Label1[4]->setBuddy(Text1[2]);
+    Combo2 = new QComboBox(this);
+    Combo2->setObjectName(u"Combo2"_s);
+    Combo2->setEditable(true);
+    Combo2->setInsertPolicy(QComboBox::NoInsert);
+    Label1[2]->setBuddy(Combo2);
+    Check1 = new QCheckBox(u"Service A&greement Available"_s, this);
+    Check1->setObjectName(u"Check1"_s);
+    Command1 = new QPushButton(u"&Add"_s, this);
+    Command1->setObjectName(u"Command1"_s);
+    Command2 = new QPushButton(u"E&xit"_s, this);
+    Command2->setObjectName(u"Command2"_s);
+    // Enter in a field moves on; it never saves behind the user's back.
+    Command1->setAutoDefault(false);
+    Command2->setAutoDefault(false);
+
+    Label3 = new QLabel(u"  Part Num   Description              Amount   Pos Def"_s, this);
+    Label3->setObjectName(u"Label3"_s);
+    Label3->setFont(fixedPitch());
+    List1 = new QListWidget(this);
+    List1->setObjectName(u"List1"_s);
+    List1->setFont(fixedPitch());
+    List2 = new QListWidget(this);
+    List2->setObjectName(u"List2"_s);
+    VScroll1 = new QScrollBar(Qt::Vertical, this);
+    VScroll1->setObjectName(u"VScroll1"_s);
+    VScroll1->setRange(0, 0);
+    // One place per step, whether by arrow or by a click beside the box.
+    VScroll1->setPageStep(1);
+    Label4 = new QLabel(u"Part &Number :  "_s, this);
+    Label4->setObjectName(u"Label4"_s);
+    Text2 = new QLineEdit(this);
+    Text2->setObjectName(u"Text2"_s);
+    Label4->setBuddy(Text2);
+}
+
+void frmPlacardMain::createMenus()
+{
+    menuBar = new QMenuBar(this);
+    File = menuBar->addMenu(u"&File"_s);
+    File->setObjectName(u"File"_s);
+    const auto entry = [this](QMenu* menu, const QString& text, const QString& name) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(name);
+        return action;
+    };
+    Add = entry(File, u"&Add Items"_s, u"Add"_s);
+    Setup = entry(File, u"&Setup"_s, u"Setup"_s);
+    Import = entry(File, u"&Import Data"_s, u"Import"_s);
+    mnuDelete = entry(File, u"&Delete Record"_s, u"mnuDelete"_s);
+    mnuDelete->setEnabled(false);
+    exit = entry(File, u"E&xit"_s, u"exit"_s);
+    // These three act at once, without a drop-down.
+    print = menuBar->addAction(u"&Print"_s);
+    print->setObjectName(u"print"_s);
+    Help = menuBar->addAction(u"&Help"_s);
+    Help->setObjectName(u"Help"_s);
+    About = menuBar->addAction(u"&About"_s);
+    About->setObjectName(u"About"_s);
+}
+
+void frmPlacardMain::arrangeControls()
+{
+    auto* fields = new QGridLayout;
+    fields->addWidget(Label1[0], 0, 0, Qt::AlignRight);
+    fields->addWidget(Text1[0], 0, 1);
+    fields->addWidget(Label1[1], 1, 0, Qt::AlignRight);
+    fields->addWidget(Text1[1], 1, 1);
+    fields->addWidget(Label1[2], 2, 0, Qt::AlignRight);
+    fields->addWidget(Combo2, 2, 1);
+    fields->addWidget(Label1[4], 3, 0, Qt::AlignRight);
+    fields->addWidget(Text1[2], 3, 1);
+    fields->addWidget(Check1, 4, 0);
+    fields->addWidget(Text1[3], 4, 1);
+    fields->setColumnStretch(1, 1);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command2);
+    buttons->addStretch();
+
+    auto* top = new QHBoxLayout;
+    top->addLayout(fields, 1);
+    top->addLayout(buttons);
+
+    auto* search = new QHBoxLayout;
+    search->addWidget(Label4);
+    search->addWidget(Text2);
+    search->addStretch();
+
+    // Room for a whole catalogue line, so nothing scrolls sideways.
+    const QFontMetrics metrics(List1->font());
+    List1->setMinimumWidth(metrics.horizontalAdvance(QString(66, u'M')) + 2 * List1->frameWidth());
+    List1->setMinimumHeight(12 * metrics.lineSpacing());
+    // The header's two leading blanks stand over the tick boxes.
+    Label3->setIndent(List1->frameWidth() + 22 - 2 * metrics.horizontalAdvance(u' '));
+    auto* catalogue = new QVBoxLayout;
+    catalogue->addWidget(Label3);
+    catalogue->addWidget(List1, 1);
+
+    auto* itemList = new QHBoxLayout;
+    itemList->addWidget(List2, 1);
+    itemList->addWidget(VScroll1);
+    auto* itemColumn = new QVBoxLayout;
+    itemColumn->addSpacing(Label3->sizeHint().height());
+    itemColumn->addLayout(itemList, 1);
+    List2->setMinimumWidth(QFontMetrics(List2->font()).horizontalAdvance(QString(14, u'M')));
+
+    auto* lists = new QHBoxLayout;
+    lists->addLayout(catalogue, 3);
+    lists->addLayout(itemColumn, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(menuBar);
+    layout->addLayout(top);
+    layout->addLayout(search);
+    layout->addLayout(lists, 1);
+
+    setTabOrder(Text1[0], Text1[1]);
+    setTabOrder(Text1[1], Combo2);
+    setTabOrder(Combo2, Text1[2]);
+    setTabOrder(Text1[2], Check1);
+    setTabOrder(Check1, Text1[3]);
+    setTabOrder(Text1[3], Text2);
+    setTabOrder(Text2, List1);
+    setTabOrder(List1, List2);
+    setTabOrder(List2, Command1);
+    setTabOrder(Command1, Command2);
+}
+
+void frmPlacardMain::connectEvents()
+{
+    connect(Command1, &QPushButton::clicked, this, &frmPlacardMain::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmPlacardMain::Command2_Click);
+    connect(Check1, &QCheckBox::clicked, this, &frmPlacardMain::Check1_Click);
+    connect(List1, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem* item) { List1_ItemCheck(List1->row(item)); });
+    connect(List2, &QListWidget::itemClicked, this, [this] { List2_Click(); });
+    connect(VScroll1, &QScrollBar::valueChanged, this, &frmPlacardMain::VScroll1_Change);
+    connect(Add, &QAction::triggered, this, &frmPlacardMain::Add_Click);
+    connect(Setup, &QAction::triggered, this, &frmPlacardMain::Setup_Click);
+    connect(Import, &QAction::triggered, this, &frmPlacardMain::Import_Click);
+    connect(mnuDelete, &QAction::triggered, this, &frmPlacardMain::mnuDelete_Click);
+    connect(exit, &QAction::triggered, this, &frmPlacardMain::exit_Click);
+    connect(print, &QAction::triggered, this, &frmPlacardMain::print_Click);
+    connect(Help, &QAction::triggered, this, &frmPlacardMain::Help_Click);
+    connect(About, &QAction::triggered, this, &frmPlacardMain::About_Click);
+    for (QWidget* w : {static_cast<QWidget*>(Text1[0]), static_cast<QWidget*>(Text1[1]),
+                       static_cast<QWidget*>(Text1[2]), static_cast<QWidget*>(Text1[3]),
+                       static_cast<QWidget*>(Combo2), static_cast<QWidget*>(Text2),
+                       static_cast<QWidget*>(List2), static_cast<QWidget*>(Command1),
+                       static_cast<QWidget*>(Command2), static_cast<QWidget*>(Label1[2])})
+        w->installEventFilter(this);
+    List2->viewport()->installEventFilter(this);
+}
+
+bool frmPlacardMain::eventFilter(QObject* watched, QEvent* event)
+{
+    // Focus-loss handlers run after the focus has moved, never inside focus
+    // handling, where a message box would disturb the change.
+    const auto later = [this](auto handler) {
+        QMetaObject::invokeMethod(this, handler, Qt::QueuedConnection);
+    };
+    const QEvent::Type type = event->type();
+    if ((watched == Text1[0] || watched == Text1[1]) && leftWithinWindow(event)) {
+        const int index = watched == Text1[0] ? 0 : 1;
+        later([this, index] { Text1_LostFocus(index); });
+    } else if (watched == Combo2 && leftWithinWindow(event)) {
+        later([this] { Combo2_LostFocus(); });
+    } else if (watched == Text2 && leftWithinWindow(event)) {
+        later([this] { Text2_LostFocus(); });
+    } else if (watched == Text2 && type == QEvent::KeyRelease) {
+        Text2_KeyUp();
+    } else if (watched == List2 && type == QEvent::KeyRelease) {
+        List2_KeyUp();
+    } else if (watched == List2->viewport() && type == QEvent::MouseButtonRelease) {
+        later([this] { List2_MouseUp(); });
+    } else if (watched == Label1[2] && type == QEvent::MouseButtonDblClick) {
+        Label1_DblClick(2);
+    } else if ((watched == Command1 || watched == Command2) && enterPressed(event)) {
+        static_cast<QPushButton*>(watched)->click();
+        return true;
+    } else if (enterPressed(event) && watched != List2) {
+        // Enter in a field moves on to the next, as Tab does.
+        focusNextChild();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmPlacardMain::keyPressEvent(QKeyEvent* event)
+{
+    // Escape must not close the program's main window.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmPlacardMain::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    Q_EMIT exitRequested();
+}
+
+void frmPlacardMain::Form_Load()
+{
+    m_servAgreeDefault = core::setting(u"ServAgreeTxt"_s);
+    Text1[3]->setEnabled(Check1->isChecked());
+    FillItemList();
+}
+
+void frmPlacardMain::Check1_Click()
+{
+    Text1[3]->setEnabled(Check1->isChecked());
+}
+
+void frmPlacardMain::Command2_Click()
+{
+    Q_EMIT exitRequested();
+}
+
+void frmPlacardMain::exit_Click()
+{
+    Q_EMIT exitRequested();
+}
+
+void frmPlacardMain::Combo2_LostFocus()
+{
+    switch (setup::checkTypedModel(m_context, *Combo2, this)) {
+    case setup::ModelFocus::ModelBox:
+        Combo2->setFocus();
+        break;
+    case setup::ModelFocus::Msrp:
+        Text1[2]->setFocus();
+        break;
+    case setup::ModelFocus::Unchanged:
+        break;
+    }
+}
+
+void frmPlacardMain::Label1_DblClick(int index)
+{
+    if (index == 2)
+        setup::deleteModel(m_context, *Combo2);
+}
+
+void frmPlacardMain::companyChanged()
+{
+    setup::fillModelList(m_context, *Combo2, QString());
+    setWindowTitle(u"Placard, "_s + m_context.company.value(u"s0"_s).toString());
+}
+
+void frmPlacardMain::showModal(QWidget& window)
+{
+    hide();
+    ui::prompter().modal(window);
+    show();
+}
+
+void frmPlacardMain::Add_Click()
+{
+    catalogue::frmPlacardItems window(m_context, QString(), this);
+    showModal(window);
+    FillItemList();
+}
+
+void frmPlacardMain::Setup_Click()
+{
+    setup::Form3 window(m_context, m_printers, this);
+    connect(&window, &setup::Form3::companySaved, this, &frmPlacardMain::companyChanged);
+    showModal(window);
+}
+
+void frmPlacardMain::Import_Click()
+{
+    // The report import command is not part of this program yet.
+}
+
+void frmPlacardMain::print_Click()
+{
+    printing::Form5 window(m_context, m_printers, this);
+    showModal(window);
+}
+
+void frmPlacardMain::Help_Click()
+{
+    ui::msgBox(u"User Guide Located In Placard Directory"_s);
+}
+
+void frmPlacardMain::About_Click()
+{
+    frmPlacardAbout window(this);
+    ui::prompter().modal(window);
+}
+
+} // namespace vehicles

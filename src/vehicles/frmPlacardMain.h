@@ -1,0 +1,156 @@
+#pragma once
+
+#include "vehicles/VehicleRecords.h"
+
+#include <QDialog>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QScrollBar;
+
+namespace core {
+struct AppContext;
+}
+
+namespace printing {
+class PrinterSystem;
+}
+
+namespace vehicles {
+
+// The main window: vehicle entry, look-up, save and delete, the catalogue list
+// with its ticks, the vehicle's item list in band order, and the menus that
+// lead to every other window. The caption of Command1 is the window's mode:
+// "&Add" for a new vehicle, "&Update" for a loaded one.
+class frmPlacardMain : public QDialog {
+    Q_OBJECT
+public:
+    frmPlacardMain(core::AppContext& context, printing::PrinterSystem& printers,
+                   QWidget* parent = nullptr);
+
+    // Event handlers and the window's own routines.
+    void Form_Load();
+    void Text1_LostFocus(int index);
+    void Check1_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void Combo2_LostFocus();
+    void Label1_DblClick(int index);
+
+    void FillItemList();
+    void List1_ItemCheck(int index);
+    void Text2_KeyUp();
+    void Text2_LostFocus();
+    void List2_Click();
+    void List2_KeyUp();
+    void List2_MouseUp() { List2_KeyUp(); }
+    void VScroll1_Change();
+    void SetList1();
+
+    void Add_Click();
+    void Setup_Click();
+    void Import_Click();
+    void mnuDelete_Click();
+    void exit_Click();
+    void print_Click();
+    void Help_Click();
+    void About_Click();
+
+    // Refills the model box and shows the current company's name in the caption,
+    // after a company was saved in the setup window.
+    void companyChanged();
+
+    bool recordLoaded() const { return m_recordLoaded; }
+    // The catalogue items behind List1, line i is entry i.
+    const std::vector<CatalogueItem>& catalogue() const { return m_catalogue; }
+
+    // Label1: 0 "Stock Number :  ", 1 "VIN :  ", 2 "Model :  ", 4 "MSRP :  ";
+    // index 3 is not used and stays null.
+    std::array<QLabel*, 5> Label1{};
+    // 0 stock number, 1 VIN, 2 MSRP, 3 service agreement.
+    std::array<QLineEdit*, 4> Text1{};
+    QComboBox* Combo2 = nullptr;
+    QCheckBox* Check1 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QListWidget* List1 = nullptr;
+    QListWidget* List2 = nullptr;
+    QScrollBar* VScroll1 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLineEdit* Text2 = nullptr;
+
+    QMenuBar* menuBar = nullptr;
+    QMenu* File = nullptr;
+    QAction* Add = nullptr;
+    QAction* Setup = nullptr;
+    QAction* Import = nullptr;
+    QAction* mnuDelete = nullptr;
+    QAction* exit = nullptr;
+    QAction* print = nullptr;
+    QAction* Help = nullptr;
+    QAction* About = nullptr;
+
+Q_SIGNALS:
+    // The exit command, the exit button or the window's close button: the
+    // program ends at once, saving nothing.
+    void exitRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void createMenus();
+    void arrangeControls();
+    void connectEvents();
+
+    // Vehicle entry.
+    void lookUp(int index);
+    void showVehicle();
+    void showItemLines(int vehicleKey);
+    void selectStoredModel(const QString& model);
+    void save();
+    bool validStockNumber(QString& stockNumber);
+    bool validVin();
+    bool validModel(QString& model);
+    bool validMsrp(double& msrp);
+    bool validServiceAgreement();
+    std::optional<qint32> chosenKind(const QString& model);
+    std::vector<CatalogueItem> tickedItems() const;
+    void writeVehicle(const VehicleEntry& entry, std::optional<int> target);
+    void resetWindow();
+
+    // Item lists.
+    bool itemListed(const QString& pn) const;
+    void addCatalogueLine(const CatalogueItem& item, bool itemListWasEmpty);
+    void insertItem(const CatalogueItem& item);
+    void removeItem(const QString& pn);
+    void setItemCount();
+    void moveSelectedItem();
+
+    void showModal(QWidget& window);
+
+    core::AppContext& m_context;
+    printing::PrinterSystem& m_printers;
+    std::vector<CatalogueItem> m_catalogue;
+    QString m_servAgreeDefault;
+    bool m_recordLoaded = false;
+    // The loaded vehicle's key while Updating.
+    std::optional<int> m_loadedKey;
+};
+
+} // namespace vehicles

@@ -1,0 +1,739 @@
+#include "vehicles/frmPlacardMain.h"
+
+#include "catalogue/frmPlacardItems.h"
+#include "printing/Form5.h"
+#include "setup/Form2.h"
+#include "setup/Form3.h"
+#include "setup/ModelList.h"
+#include "support/RecordingPage.h"
+#include "support/ScriptedPrompter.h"
+#include "support/StickerFixture.h"
+#include "support/TestText.h"
+#include "vehicles/frmPlacardAbout.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using testing_support::RecordingPrinterSystem;
+using testing_support::ScriptedPrompter;
+using testing_support::StickerFixture;
+using testing_support::str;
+using ui::Answer;
+
+namespace {
+
+using testing_support::PrintTo;
+
+const QString goodVin = u"1HGCM82633A004352"_s;
+const QString badVin = u"1HGCM82603A004352"_s;
+
+// A company with a catalogue (two default items), three models and the main
+// window on top.
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest()
+    {
+        fixture.addItem(u"WLK-20"_s, u"Wheel Locks"_s, 45, 50, {}, 2);
+        fixture.addItem(u"PFP-100"_s, u"Paint Protection"_s, 495, 10);
+        fixture.addItem(u"ETC-01"_s, u"Etching"_s, 199, 30, {}, 2);
+        fixture.addItem(u"NTF-04"_s, u"Nitrogen"_s, 99, 30);
+        fixture.addItem(u"OLD-1"_s, u"Deleted item"_s, 10, 30, {}, 0);
+        for (const auto& [model, kind] :
+             {std::pair{u"Civic"_s, 0}, std::pair{u"F150"_s, 1}, std::pair{u"Accord"_s, 0}})
+            context.db.execute(u"INSERT INTO Models (compid, model, cartruck) VALUES (?, ?, ?)"_s,
+                               {context.CompID, model, kind});
+        window = std::make_unique<vehicles::frmPlacardMain>(context, printers);
+        setup::fillModelList(context, *window->Combo2, QString());
+        window->show();
+        QApplication::setActiveWindow(window.get());
+    }
+
+    QStringList itemList() const
+    {
+        QStringList out;
+        for (int i = 0; i < window->List2->count(); ++i)
+            out << window->List2->item(i)->text();
+        return out;
+    }
+
+    QList<int> itemBands() const
+    {
+        QList<int> out;
+        for (int i = 0; i < window->List2->count(); ++i)
+            out << window->List2->item(i)->data(Qt::UserRole).toInt();
+        return out;
+    }
+
+    QStringList ticked() const
+    {
+        QStringList out;
+        for (int i = 0; i < window->List1->count(); ++i) {
+            if (window->List1->item(i)->checkState() == Qt::Checked)
+                out << window->List1->item(i)->text().left(10).trimmed();
+        }
+        return out;
+    }
+
+    int lineOf(const QString& pn) const
+    {
+        for (int i = 0; i < window->List1->count(); ++i) {
+            if (window->List1->item(i)->text().startsWith(pn + u' '))
+                return i;
+        }
+        return -1;
+    }
+
+    // Ticks or unticks as a user's click does: the list raises its event.
+    void tick(const QString& pn, bool on)
+    {
+        window->List1->item(lineOf(pn))->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    }
+
+    void enter(const QString& stock, const QString& vin, const QString& model, const QString& msrp)
+    {
+        window->Text1[0]->setText(stock);
+        window->Text1[1]->setText(vin);
+        window->Combo2->setCurrentIndex(window->Combo2->findText(model));
+        window->Combo2->setEditText(model);
+        window->Text1[2]->setText(msrp);
+    }
+
+    int count(const QString& sql, const QVariantList& params = {})
+    {
+        QSqlQuery& q = context.db.query(sql, params);
+        const int n = q.next() ? q.value(0).toInt() : -1;
+        q.finish();
+        return n;
+    }
+
+    QVariant column(const QString& sql, const QVariantList& params = {})
+    {
+        QSqlQuery& q = context.db.query(sql, params);
+        const QVariant value = q.next() ? q.value(0) : QVariant();
+        q.finish();
+        return value;
+    }
+
+    QStringList storedLines(int key)
+    {
+        QStringList out;
+        QSqlQuery& q =
+            context.db.query(u"SELECT pn, pos FROM Details WHERE id = ? ORDER BY pkey"_s, {key});
+        while (q.next())
+            out << q.value(0).toString() + u'/' + q.value(1).toString();
+        q.finish();
+        return out;
+    }
+
+    bool inAddingState() const
+    {
+        return window->Command1->text() == u"&Add"_s && !window->mnuDelete->isEnabled() &&
+               !window->recordLoaded() && window->Text1[0]->text().isEmpty() &&
+               window->Text1[1]->text().isEmpty() && window->Text1[2]->text().isEmpty();
+    }
+
+    StickerFixture fixture;
+    core::AppContext& context = fixture.context;
+    RecordingPrinterSystem printers;
+    ScriptedPrompter prompts;
+    std::unique_ptr<vehicles::frmPlacardMain> window;
+};
+
+TEST_F(MainWindowTest, OpensWithTheCatalogueAndTheDefaultItemsTicked)
+{
+    EXPECT_EQ(str(window->windowTitle()), "Placard ");
+    ASSERT_EQ(window->List1->count(), 4) << "deleted items are not offered";
+    EXPECT_EQ(str(window->List1->item(0)->text()),
+              "ETC-01     Etching                 $199.00   Mid Y");
+    EXPECT_TRUE(window->List1->item(3)->text().startsWith(u"WLK-20 "_s));
+    EXPECT_EQ(ticked(), (QStringList{u"ETC-01"_s, u"WLK-20"_s}));
+    // Default items are listed in part-number order, whatever their bands.
+    EXPECT_EQ(itemList(), (QStringList{u"ETC-01"_s, u"WLK-20"_s}));
+    EXPECT_EQ(itemBands(), (QList<int>{30, 50}));
+    EXPECT_EQ(window->VScroll1->maximum(), 2);
+    EXPECT_EQ(window->VScroll1->value(), 0);
+    EXPECT_TRUE(inAddingState());
+    EXPECT_EQ(str(window->Command2->text()), "E&xit");
+    // The fixture's company switches element 12 on.
+    EXPECT_TRUE(window->Check1->isChecked());
+    EXPECT_TRUE(window->Text1[3]->isEnabled());
+    EXPECT_EQ(str(window->Text1[3]->text()), "Yes");
+    EXPECT_EQ(context.listSyncBusy, 0);
+}
+
+TEST_F(MainWindowTest, WithoutTheServiceAgreementSwitchItsBoxIsDisabled)
+{
+    fixture.setCompany(u"t12"_s, 0);
+    window->Check1->setChecked(false);
+    window->FillItemList();
+    EXPECT_FALSE(window->Text1[3]->isEnabled());
+    window->Check1->click();
+    EXPECT_TRUE(window->Text1[3]->isEnabled());
+    window->Check1->click();
+    EXPECT_FALSE(window->Text1[3]->isEnabled());
+}
+
+TEST_F(MainWindowTest, TickingPlacesItemsInBandOrderAndUntickingRemovesThem)
+{
+    tick(u"PFP-100"_s, true);
+    EXPECT_EQ(itemList(), (QStringList{u"PFP-100"_s, u"ETC-01"_s, u"WLK-20"_s}));
+    tick(u"NTF-04"_s, true);
+    EXPECT_EQ(itemList(), (QStringList{u"PFP-100"_s, u"ETC-01"_s, u"NTF-04"_s, u"WLK-20"_s}))
+        << "after the last entry of its own band";
+    EXPECT_EQ(itemBands(), (QList<int>{10, 30, 30, 50}));
+    EXPECT_EQ(window->VScroll1->maximum(), 4);
+    tick(u"ETC-01"_s, false);
+    EXPECT_EQ(itemList(), (QStringList{u"PFP-100"_s, u"NTF-04"_s, u"WLK-20"_s}));
+    EXPECT_EQ(context.listSyncBusy, 0);
+
+    // Ticks made from code while the lists are rewritten do nothing.
+    context.listSyncBusy = 255;
+    tick(u"ETC-01"_s, true);
+    context.listSyncBusy = 0;
+    EXPECT_EQ(itemList(), (QStringList{u"PFP-100"_s, u"NTF-04"_s, u"WLK-20"_s}));
+}
+
+TEST_F(MainWindowTest, TheScrollBarMovesTheSelectedItem)
+{
+    tick(u"PFP-100"_s, true);
+    window->List2->setCurrentRow(0);
+    window->List2_Click();
+    EXPECT_EQ(window->VScroll1->value(), 0);
+    EXPECT_EQ(window->List1->currentRow(), lineOf(u"PFP-100"_s)) << "SetList1 shows its line";
+
+    window->VScroll1->setValue(1);
+    EXPECT_EQ(itemList(), (QStringList{u"ETC-01"_s, u"PFP-100"_s, u"WLK-20"_s}));
+    EXPECT_EQ(itemBands(), (QList<int>{10, 30, 50})) << "each place keeps its band";
+    EXPECT_EQ(window->List2->currentRow(), 1);
+
+    window->VScroll1->setValue(2);
+    EXPECT_EQ(itemList(), (QStringList{u"ETC-01"_s, u"WLK-20"_s, u"PFP-100"_s}));
+    EXPECT_EQ(window->List2->currentRow(), 2);
+
+    // The bar's maximum is the entry count: a value there only resets the bar.
+    window->VScroll1->setValue(3);
+    EXPECT_EQ(itemList(), (QStringList{u"ETC-01"_s, u"WLK-20"_s, u"PFP-100"_s}));
+    EXPECT_EQ(window->VScroll1->value(), 2);
+    EXPECT_EQ(context.listSyncBusy, 0);
+}
+
+TEST_F(MainWindowTest, SavesANewVehicleAndStartsTheNextOneAfresh)
+{
+    context.logonUser = u"clerk"_s;
+    tick(u"PFP-100"_s, true);
+    tick(u"WLK-20"_s, false);
+    enter(u"a100 "_s, badVin.toLower(), u"F150"_s, u"21,500.00"_s);
+    prompts.answer(Answer::Yes);
+    window->Command1_Click();
+
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(str(prompts.shown()[0].text), "This VIN is Invalid\rContinue using Invalid Vin?");
+    EXPECT_EQ(str(prompts.shown()[0].title), "Invalid Vin");
+    const int key = column(u"SELECT pkey FROM Data WHERE stocknum = 'A100'"_s).toInt();
+    EXPECT_EQ(str(column(u"SELECT vin FROM Data WHERE pkey = ?"_s, {key}).toString()), str(badVin));
+    EXPECT_EQ(column(u"SELECT cartruck FROM Data WHERE pkey = ?"_s, {key}).toInt(), 1);
+    EXPECT_EQ(str(column(u"SELECT [key] FROM Data WHERE pkey = ?"_s, {key}).toString()), "1-a100");
+    EXPECT_DOUBLE_EQ(column(u"SELECT total FROM Data WHERE pkey = ?"_s, {key}).toDouble(),
+                     21500 + 199 + 495);
+    EXPECT_EQ(column(u"SELECT items FROM Data WHERE pkey = ?"_s, {key}).toInt(), 2);
+    // Lines go in catalogue order with the catalogue's bands.
+    EXPECT_EQ(storedLines(key), (QStringList{u"ETC-01/30"_s, u"PFP-100/10"_s}));
+
+    EXPECT_TRUE(inAddingState());
+    EXPECT_EQ(window->Combo2->currentIndex(), -1);
+    EXPECT_EQ(ticked(), (QStringList{u"ETC-01"_s, u"WLK-20"_s})) << "defaults ticked again";
+    EXPECT_EQ(itemList(), (QStringList{u"ETC-01"_s, u"WLK-20"_s}));
+    EXPECT_TRUE(window->Text1[0]->hasFocus());
+}
+
+TEST_F(MainWindowTest, ANewVehicleWithNoItemsCostsItsMsrp)
+{
+    tick(u"ETC-01"_s, false);
+    tick(u"WLK-20"_s, false);
+    enter(u"C300"_s, QString(), u"civic"_s, u"-5"_s);
+    window->Command1_Click();
+    EXPECT_TRUE(prompts.shown().empty());
+    const int key = column(u"SELECT pkey FROM Data WHERE stocknum = 'C300'"_s).toInt();
+    EXPECT_DOUBLE_EQ(column(u"SELECT total FROM Data WHERE pkey = ?"_s, {key}).toDouble(), -5);
+    EXPECT_EQ(column(u"SELECT cartruck FROM Data WHERE pkey = ?"_s, {key}).toInt(), 0);
+    EXPECT_TRUE(storedLines(key).isEmpty());
+}
+
+// Each check of the save, in order: the first failure stops with its message
+// and focus, and nothing is written.
+struct RefusalCase {
+    const char* name;
+    QString stock;
+    QString vin;
+    QString model;
+    QString msrp;
+    bool serviceWithoutText;
+    std::vector<Answer> answers;
+    QString text;
+    QString title;
+    int focus; // 0 stock, 1 VIN, 2 model, 3 MSRP, 4 service agreement, -1 none
+};
+
+class SaveRefusalTest : public MainWindowTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(SaveRefusalTest, StopsAtTheFirstFailingCheck)
+{
+    const RefusalCase& c = GetParam();
+    fixture.addVehicle(u"OLD1"_s, u"Civic"_s, 0, 1000);
+    enter(c.stock, c.vin, c.model, c.msrp);
+    if (c.serviceWithoutText) {
+        window->Check1->setChecked(true);
+        window->Text1[3]->setText(u"  "_s);
+    }
+    for (Answer a : c.answers)
+        prompts.answer(a);
+    window->Command1_Click();
+
+    ASSERT_FALSE(prompts.shown().empty());
+    EXPECT_EQ(str(prompts.shown().back().text), str(c.text));
+    EXPECT_EQ(str(prompts.shown().back().title), str(c.title));
+    EXPECT_TRUE(prompts.allAnswered());
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 1);
+    EXPECT_EQ(str(window->Text1[0]->text()), str(c.stock)) << "fields kept";
+    EXPECT_EQ(str(window->Text1[2]->text()), str(c.msrp));
+    const QWidget* focusTargets[] = {window->Text1[0], window->Text1[1], window->Combo2,
+                                     window->Text1[2], window->Text1[3]};
+    if (c.focus >= 0) {
+        EXPECT_EQ(QApplication::focusWidget(), focusTargets[c.focus]);
+    }
+}
+
+const QString programTitle = u"Placard"_s;
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, SaveRefusalTest,
+    ::testing::Values(
+        RefusalCase{"empty stock number",
+                    u""_s,
+                    goodVin,
+                    u"Civic"_s,
+                    u"100"_s,
+                    false,
+                    {Answer::Ok},
+                    u"Must have a valid Stock Number"_s,
+                    programTitle,
+                    0},
+        RefusalCase{"blank stock number",
+                    u"   "_s,
+                    goodVin,
+                    u"Civic"_s,
+                    u"100"_s,
+                    false,
+                    {Answer::Ok},
+                    u"Must have a valid Stock Number"_s,
+                    programTitle,
+                    0},
+        RefusalCase{
+            "existing stock number not replaced",
+            u"old1"_s,
+            goodVin,
+            u"Civic"_s,
+            u"100"_s,
+            false,
+            {Answer::No},
+            u"This stock number is already in the database.\rDo you want to replace it / update it?"_s,
+            u"Found Stock Number: old1"_s,
+            -1},
+        RefusalCase{"short VIN",
+                    u"N1"_s,
+                    u"1HGCM82633A00435"_s,
+                    u"Civic"_s,
+                    u"100"_s,
+                    false,
+                    {Answer::Ok},
+                    u"Must have a no vin or 17 Digit Valid Vin"_s,
+                    programTitle,
+                    1},
+        RefusalCase{"invalid VIN refused",
+                    u"N1"_s,
+                    badVin,
+                    u"Civic"_s,
+                    u"100"_s,
+                    false,
+                    {Answer::No},
+                    u"This VIN is Invalid\rContinue using Invalid Vin?"_s,
+                    u"Invalid Vin"_s,
+                    1},
+        RefusalCase{"empty model",
+                    u"N1"_s,
+                    goodVin,
+                    u" "_s,
+                    u"100"_s,
+                    false,
+                    {Answer::Ok},
+                    u"Must enter valid Model Information"_s,
+                    programTitle,
+                    2},
+        RefusalCase{"unknown model not added",
+                    u"N1"_s,
+                    goodVin,
+                    u"Pinto"_s,
+                    u"100"_s,
+                    false,
+                    {Answer::No},
+                    u"This model is not in the database.\rWould you like to add it?"_s,
+                    u"Model Not Found"_s,
+                    2},
+        RefusalCase{"MSRP not a number",
+                    u"N1"_s,
+                    goodVin,
+                    u"Civic"_s,
+                    u"abc"_s,
+                    false,
+                    {Answer::Ok},
+                    u"Must have a valid MSRP Amount"_s,
+                    programTitle,
+                    3},
+        RefusalCase{"MSRP zero",
+                    u"N1"_s,
+                    goodVin,
+                    u"Civic"_s,
+                    u"0.00"_s,
+                    false,
+                    {Answer::Ok},
+                    u"Must have a valid MSRP Amount"_s,
+                    programTitle,
+                    3},
+        RefusalCase{"service agreement without text",
+                    u"N1"_s,
+                    u""_s,
+                    u"Civic"_s,
+                    u"100"_s,
+                    true,
+                    {Answer::Ok},
+                    u"Must have a valid Service Agreement Text"_s,
+                    programTitle,
+                    4}));
+
+TEST_F(MainWindowTest, AModelAddedDuringTheSaveIsUsedAndACancelledOneStopsIt)
+{
+    enter(u"N1"_s, QString(), u"Pinto"_s, u"100"_s);
+    prompts.answer(Answer::Yes).answerModal([this](QWidget& w) {
+        EXPECT_NE(dynamic_cast<setup::Form2*>(&w), nullptr);
+        EXPECT_FALSE(window->isVisible());
+        return 0;
+    });
+    window->Command1_Click();
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 0);
+    // The window shows again; its focus waits in the model box.
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->focusWidget(), window->Combo2);
+
+    prompts.answer(Answer::Yes).answerModal([this](QWidget&) {
+        setup::appendModel(context, u"Pinto"_s, 1);
+        setup::fillModelList(context, *window->Combo2, u"Pinto"_s);
+        return 1;
+    });
+    window->Command1_Click();
+    EXPECT_TRUE(prompts.allAnswered());
+    EXPECT_EQ(str(column(u"SELECT model FROM Data WHERE stocknum = 'N1'"_s).toString()), "Pinto");
+    EXPECT_EQ(column(u"SELECT cartruck FROM Data WHERE stocknum = 'N1'"_s).toInt(), 1);
+}
+
+TEST_F(MainWindowTest, TheModelBoxChecksTypedModelsAndItsLabelDeletesOne)
+{
+    window->Combo2->setEditText(u"f150"_s);
+    window->Combo2_LostFocus();
+    EXPECT_EQ(str(window->Combo2->currentText()), "F150");
+    EXPECT_TRUE(prompts.shown().empty());
+
+    prompts.answer(Answer::No);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2),
+                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window->Label1[2], &doubleClick);
+    EXPECT_EQ(str(prompts.shown().back().text), "Delete Model: F150");
+    EXPECT_TRUE(prompts.allAnswered());
+}
+
+TEST_F(MainWindowTest, LooksUpAStoredVehicleByStockNumber)
+{
+    const int key = fixture.addVehicle(u"A100"_s, u"F150"_s, 1, 31250.5,
+                                       {u"WLK-20"_s, u"PFP-100"_s, u"NTF-04"_s});
+    window->Text1[0]->setText(u" a100 "_s);
+    window->Text1_LostFocus(0);
+
+    EXPECT_EQ(str(window->Text1[0]->text()), "A100");
+    EXPECT_EQ(str(window->Text1[1]->text()), str(goodVin));
+    EXPECT_EQ(str(window->Combo2->currentText()), "F150");
+    EXPECT_EQ(str(window->Text1[2]->text()), "31,250.50");
+    EXPECT_EQ(itemList(), (QStringList{u"PFP-100"_s, u"NTF-04"_s, u"WLK-20"_s}));
+    EXPECT_EQ(ticked(), (QStringList{u"NTF-04"_s, u"PFP-100"_s, u"WLK-20"_s}))
+        << "the stored items, not the defaults";
+    EXPECT_EQ(str(window->Command1->text()), "&Update");
+    EXPECT_EQ(str(window->Command2->text()), "&Cancel");
+    EXPECT_TRUE(window->mnuDelete->isEnabled());
+    EXPECT_TRUE(window->recordLoaded());
+    EXPECT_EQ(context.vehicles.value(u"pkey"_s).toInt(), key);
+
+    // While a vehicle is loaded, leaving the boxes looks nothing up.
+    fixture.addVehicle(u"B200"_s, u"Civic"_s, 0, 1000);
+    window->Text1[0]->setText(u"B200"_s);
+    window->Text1_LostFocus(0);
+    EXPECT_EQ(str(window->Text1[2]->text()), "31,250.50");
+}
+
+TEST_F(MainWindowTest, LooksUpByVinAndIgnoresUnknownOnes)
+{
+    fixture.addVehicle(u"V1"_s, u"Accord"_s, 0, 1000, {}, 0, u"5YJSA1E14HF000001"_s);
+    window->Text1[1]->setText(u"9ZZZZ000000000000"_s);
+    window->Text1_LostFocus(1);
+    EXPECT_FALSE(window->recordLoaded());
+    EXPECT_TRUE(window->Text1[0]->text().isEmpty());
+
+    window->Text1[1]->setText(u"5yjsa1e14hf000001"_s);
+    window->Text1_LostFocus(1);
+    EXPECT_TRUE(window->recordLoaded());
+    EXPECT_EQ(str(window->Text1[0]->text()), "V1");
+    // A vehicle without stored items (an imported one being completed) starts
+    // with the default items.
+    EXPECT_EQ(itemList(), (QStringList{u"ETC-01"_s, u"WLK-20"_s}));
+}
+
+TEST_F(MainWindowTest, UpdateAsksFirstThenRewritesTheLoadedVehicle)
+{
+    const int key =
+        fixture.addVehicle(u"A100"_s, u"F150"_s, 1, 30000, {u"PFP-100"_s, u"NTF-04"_s}, 1);
+    const int other = fixture.addVehicle(u"B200"_s, u"Civic"_s, 0, 1000, {u"PFP-100"_s});
+    window->Text1[0]->setText(u"A100"_s);
+    window->Text1_LostFocus(0);
+    // The print window walks the shared vehicle set meanwhile.
+    context.vehicles.open(u"SELECT * FROM Data WHERE pkey = ?"_s, {other}, u"Data"_s);
+
+    tick(u"NTF-04"_s, false);
+    tick(u"ETC-01"_s, true);
+    window->Text1[2]->setText(u"29,000.00"_s);
+    prompts.answer(Answer::Yes);
+    window->Command1_Click();
+
+    EXPECT_EQ(str(prompts.shown().at(0).title), "Found Stock Number: A100");
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 2);
+    EXPECT_DOUBLE_EQ(column(u"SELECT msrp FROM Data WHERE pkey = ?"_s, {key}).toDouble(), 29000);
+    EXPECT_EQ(column(u"SELECT status FROM Data WHERE pkey = ?"_s, {key}).toInt(), 0);
+    EXPECT_EQ(storedLines(key), (QStringList{u"ETC-01/30"_s, u"PFP-100/10"_s}));
+    EXPECT_DOUBLE_EQ(column(u"SELECT msrp FROM Data WHERE pkey = ?"_s, {other}).toDouble(), 1000);
+    EXPECT_EQ(storedLines(other), QStringList{u"PFP-100/10"_s});
+    EXPECT_TRUE(inAddingState());
+}
+
+TEST_F(MainWindowTest, AConfirmedReplaceOfANewEntryRewritesTheStoredVehicle)
+{
+    const int key = fixture.addVehicle(u"A100"_s, u"F150"_s, 1, 30000, {u"PFP-100"_s});
+    enter(u"A100"_s, QString(), u"Civic"_s, u"100"_s);
+    prompts.answer(Answer::Yes);
+    window->Command1_Click();
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 1);
+    EXPECT_EQ(str(column(u"SELECT model FROM Data WHERE pkey = ?"_s, {key}).toString()), "Civic");
+    EXPECT_EQ(storedLines(key), (QStringList{u"ETC-01/30"_s, u"WLK-20/50"_s}));
+}
+
+TEST_F(MainWindowTest, AnImportedVehicleSavesWithoutTheReplaceQuestion)
+{
+    const int key = fixture.addVehicle(u"IMP1"_s, u"Civic"_s, 0, 1000, {}, -1);
+    window->Text1[0]->setText(u"IMP1"_s);
+    window->Text1_LostFocus(0);
+    window->Command1_Click();
+    EXPECT_TRUE(prompts.shown().empty());
+    EXPECT_EQ(column(u"SELECT status FROM Data WHERE pkey = ?"_s, {key}).toInt(), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 1);
+}
+
+TEST_F(MainWindowTest, ASaveThatFailsShowsWhyAndKeepsEverything)
+{
+    const int key = fixture.addVehicle(u"A100"_s, u"F150"_s, 1, 30000, {u"PFP-100"_s}, 1);
+    window->Text1[0]->setText(u"A100"_s);
+    window->Text1_LostFocus(0);
+    // Another workstation deletes the vehicle meanwhile.
+    context.db.execute(u"DELETE FROM Data WHERE pkey = ?"_s, {key});
+    context.db.execute(u"INSERT INTO Data (compid, stocknum, status) VALUES (1, 'A100', 0)"_s);
+    prompts.answer(Answer::Yes).answer(Answer::Ok);
+    window->Command1_Click();
+    EXPECT_EQ(str(prompts.shown().back().text), "Error Saving File");
+    EXPECT_TRUE(fixture.home.errorLogLines().join(u'\n').contains(
+        u"Error Finding ID, Stock Number :A100"_s));
+    EXPECT_EQ(str(window->Command1->text()), "&Update");
+    EXPECT_EQ(str(window->Text1[2]->text()), "30,000.00");
+
+    // A database error: message with its reason, log line naming the button.
+    context.db.execute(u"DROP TABLE Details"_s);
+    window->Text1[0]->setText(u"Z9"_s);
+    window->Command1->setText(u"&Add"_s);
+    prompts.answer(Answer::Ok);
+    window->Command1_Click();
+    EXPECT_TRUE(prompts.shown().back().text.startsWith(u"Error Saving: "_s));
+    EXPECT_TRUE(fixture.home.errorLogLines().last().startsWith(u"Msg: Error in &Add"_s));
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data WHERE stocknum = 'Z9'"_s), 0);
+}
+
+TEST_F(MainWindowTest, DeletesTheVehicleWithItsLinesAfterAsking)
+{
+    const int key = fixture.addVehicle(u"A100"_s, u"F150"_s, 1, 30000, {u"PFP-100"_s});
+    window->Text1[0]->setText(u"A100"_s);
+    window->Text1_LostFocus(0);
+
+    prompts.answer(Answer::No);
+    window->mnuDelete_Click();
+    EXPECT_EQ(str(prompts.shown().back().title), "Delete Record: A100 " + str(goodVin));
+    EXPECT_EQ(str(prompts.shown().back().text),
+              "Are you sure you want to delete this record?\rDelete it?");
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 1);
+    EXPECT_TRUE(window->recordLoaded());
+
+    prompts.answer(Answer::Yes);
+    window->mnuDelete_Click();
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 0);
+    EXPECT_TRUE(storedLines(key).isEmpty());
+    EXPECT_TRUE(inAddingState());
+    EXPECT_EQ(itemList(), (QStringList{u"ETC-01"_s, u"WLK-20"_s}));
+}
+
+TEST_F(MainWindowTest, ADeleteThatFindsNothingSaysSoAndStillResets)
+{
+    fixture.addVehicle(u"A100"_s, u"F150"_s, 1, 30000);
+    window->Text1[0]->setText(u"A100"_s);
+    window->Text1_LostFocus(0);
+    window->Text1[0]->setText(u"GONE"_s);
+    prompts.answer(Answer::Yes).answer(Answer::Ok);
+    window->mnuDelete_Click();
+    EXPECT_EQ(str(prompts.shown().back().text), "Error Deleting Record, Stock Number: GONE");
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 1);
+    EXPECT_TRUE(inAddingState());
+}
+
+TEST_F(MainWindowTest, QuickSearchFindsTheLineByItsLeadingCharacters)
+{
+    const auto type = [this](const QString& text) {
+        window->Text2->setText(text);
+        window->Text2_KeyUp();
+    };
+    type(u"p"_s);
+    EXPECT_EQ(window->List1->currentRow(), lineOf(u"PFP-100"_s));
+    type(u"n"_s);
+    EXPECT_EQ(window->List1->currentRow(), lineOf(u"NTF-04"_s));
+    // Beyond 11 characters the description counts too.
+    type(u"etc-01     et"_s);
+    EXPECT_EQ(window->List1->currentRow(), lineOf(u"ETC-01"_s));
+    type(u"etc-01     x"_s);
+    EXPECT_TRUE(window->List1->selectedItems().isEmpty());
+    EXPECT_EQ(context.listSyncBusy, 0);
+
+    // No line selected: leaving the box offers to add the part number.
+    prompts.answer(Answer::No);
+    window->Text2_LostFocus();
+    EXPECT_EQ(str(prompts.shown().back().text),
+              "Item Part Number does not exits.\rWould you like to add?");
+    EXPECT_EQ(str(prompts.shown().back().title), "Part Number not Found");
+}
+
+TEST_F(MainWindowTest, AMissingPartNumberOpensTheCatalogueWithIt)
+{
+    window->Text2->setText(u"new-9"_s);
+    window->Text2_KeyUp();
+    prompts.answer(Answer::Yes).answerModal([this](QWidget& w) {
+        auto* items = dynamic_cast<catalogue::frmPlacardItems*>(&w);
+        EXPECT_NE(items, nullptr);
+        if (items) {
+            EXPECT_EQ(str(items->Text1[0]->text()), "NEW-9");
+        }
+        EXPECT_FALSE(window->isVisible());
+        fixture.addItem(u"NEW-9"_s, u"New item"_s, 5, 30);
+        return 0;
+    });
+    window->Text2_LostFocus();
+    EXPECT_TRUE(prompts.allAnswered());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_GE(lineOf(u"NEW-9"_s), 0) << "the catalogue list is rebuilt";
+}
+
+TEST_F(MainWindowTest, MenusOpenTheirWindowsWhileTheMainWindowHides)
+{
+    prompts.answerModal([this](QWidget& w) {
+        EXPECT_NE(dynamic_cast<printing::Form5*>(&w), nullptr);
+        EXPECT_FALSE(window->isVisible());
+        return 0;
+    });
+    window->print->trigger();
+    EXPECT_TRUE(window->isVisible());
+
+    prompts.answerModal([this](QWidget& w) {
+        EXPECT_NE(dynamic_cast<catalogue::frmPlacardItems*>(&w), nullptr);
+        fixture.addItem(u"AAA-1"_s, u"First"_s, 5, 10);
+        return 0;
+    });
+    window->Add->trigger();
+    EXPECT_EQ(lineOf(u"AAA-1"_s), 0);
+
+    prompts.answer(Answer::Ok);
+    window->Help->trigger();
+    EXPECT_EQ(str(prompts.shown().back().text), "User Guide Located In Placard Directory");
+    EXPECT_TRUE(prompts.allAnswered());
+}
+
+TEST_F(MainWindowTest, ASavedCompanyRenamesTheWindowAndRefillsTheModels)
+{
+    context.db.execute(u"INSERT INTO Models (compid, model, cartruck) VALUES (1, 'Ranger', 1)"_s);
+    // The company's own layout, so the setup window opens without questions.
+    context.db.execute(u"INSERT INTO PrintInfo (CompID, LabelID, seq, type, xl, xr, yb, yt, "
+                       "alignment, font, fontsize, bold, underline, border, borderwidth, caps) "
+                       "SELECT 1, LabelID, seq, type, xl, xr, yb, yt, alignment, font, fontsize, "
+                       "bold, underline, border, borderwidth, caps FROM DefPrintInfo WHERE "
+                       "LabelID = 1"_s);
+    prompts.answerModal([](QWidget& w) {
+        auto* setupWindow = dynamic_cast<setup::Form3*>(&w);
+        EXPECT_NE(setupWindow, nullptr);
+        if (setupWindow) {
+            Q_EMIT setupWindow->companySaved();
+        }
+        return 0;
+    });
+    window->Setup->trigger();
+    EXPECT_EQ(str(window->windowTitle()), "Placard, Riverside Motors");
+    EXPECT_GE(window->Combo2->findText(u"Ranger"_s), 0);
+}
+
+TEST_F(MainWindowTest, ExitEndsTheProgramFromTheMenuAndTheButton)
+{
+    int requests = 0;
+    QObject::connect(window.get(), &vehicles::frmPlacardMain::exitRequested,
+                     [&requests] { ++requests; });
+    window->exit->trigger();
+    window->Command2->click();
+    EXPECT_EQ(requests, 2);
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
+TEST(AboutBoxTest, ShowsTheVersionAndClosesByItself)
+{
+    vehicles::frmPlacardAbout about;
+    EXPECT_TRUE(about.lblVersion->text().startsWith(u"Version "_s));
+    EXPECT_EQ(about.lblVersion->text().count(u'.'), 2);
+    EXPECT_EQ(str(about.lblPlatform->text()), "Platform 98,NT,2000,XP");
+    EXPECT_EQ(about.Timer1->interval(), 60000);
+    EXPECT_TRUE(about.Timer1->isActive());
+    bool closed = false;
+    QObject::connect(&about, &QDialog::finished, [&closed] { closed = true; });
+    about.show();
+    // Fire the timer now rather than wait the minute.
+    about.Timer1->start(0);
+    for (int i = 0; i < 1000 && !closed; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(closed);
+}
+
+} // namespace
