@@ -1,6 +1,8 @@
 // Fills a program directory with a dealer company, a catalogue and N vehicles
 // of 8 items each (3 of them with two includes lines), a logo, the two-across
-// stock and the PDF printer: the input of the print benchmark.
+// stock and the PDF printer: the input of the print benchmark. Optional further
+// arguments size the catalogue (8 items unless given) and the model list (none
+// unless given; the vehicles' own model comes first) for the window benchmark.
 #include "core/AppContext.h"
 #include "core/Settings.h"
 #include "vin/VinInfo.h"
@@ -38,9 +40,11 @@ void insertCompany(core::Database& db, const QString& logo)
                "borderwidth, caps FROM DefPrintInfo WHERE LabelID = 1"_s);
 }
 
-void insertItems(core::Database& db)
+const QString benchModel = u"Aurora LX Sedan"_s;
+
+void insertItems(core::Database& db, int count)
 {
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < count; ++i) {
         const int includes = i < 3 ? 2 : 0;
         db.execute(u"INSERT INTO Items (pkey, compid, pn, [desc], amount, pos, status, icnt) "
                    "VALUES (?, 1, ?, ?, ?, ?, 1, ?)"_s,
@@ -52,6 +56,13 @@ void insertItems(core::Database& db)
     }
 }
 
+void insertModels(core::Database& db, int count)
+{
+    for (int m = 0; m < count; ++m)
+        db.execute(u"INSERT INTO Models (compid, model, cartruck) VALUES (1, ?, ?)"_s,
+                   {m == 0 ? benchModel : u"Bench Model %1"_s.arg(m, 3, 10, QChar(u'0')), m % 2});
+}
+
 void insertVehicles(core::Database& db, int count)
 {
     for (int v = 0; v < count; ++v) {
@@ -61,7 +72,7 @@ void insertVehicles(core::Database& db, int count)
         db.execute(u"INSERT INTO Data (pkey, compid, [key], stocknum, vin, model, cartruck, msrp, "
                    "servagree, items, total, status) VALUES (?, 1, ?, ?, ?, ?, ?, ?, 'Yes', 8, ?, "
                    "0)"_s,
-                   {v + 1, u"1-"_s + stock, stock, vin, u"Aurora LX Sedan"_s, v % 2, 25000.0 + v,
+                   {v + 1, u"1-"_s + stock, stock, vin, benchModel, v % 2, 25000.0 + v,
                     25000.0 + v + 1992});
         for (int i = 0; i < 8; ++i)
             db.execute(u"INSERT INTO Details (compid, id, pos, pn, stocknum) VALUES (1, ?, ?, ?, "
@@ -76,8 +87,15 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make_bench_data DIR VEHICLES\n");
+    if (argc < 3 || argc > 5) {
+        std::fprintf(stderr, "usage: make_bench_data DIR VEHICLES [ITEMS [MODELS]]\n");
+        return 2;
+    }
+    // Every vehicle carries the first 8 catalogue items.
+    const int items = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 8;
+    const int models = argc > 4 ? QString::fromLocal8Bit(argv[4]).toInt() : 0;
+    if (items < 8 || models < 0) {
+        std::fprintf(stderr, "make_bench_data: ITEMS must be 8 or more, MODELS 0 or more\n");
         return 2;
     }
     const QString dir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
@@ -96,7 +114,8 @@ int main(int argc, char** argv)
         return 1;
     core::Transaction transaction(context.db);
     insertCompany(context.db, logo);
-    insertItems(context.db);
+    insertItems(context.db, items);
+    insertModels(context.db, models);
     insertVehicles(context.db, QString::fromLocal8Bit(argv[2]).toInt());
     transaction.commit();
     core::RegSaveValue(u"CompID"_s, u"1"_s);

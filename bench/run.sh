@@ -36,3 +36,10 @@ done
 rm -rf "$out/demo"
 read -r _ seconds kb < <(measure demo "$bin/placard-cli" demo --home "$out/demo")
 awk -v s="$seconds" -v kb="$kb" 'BEGIN { printf "demo: %.2f s, peak %.1f MB\n", s, kb / 1024 }'
+
+# Window program: start-up to the main window shown, a stock-number look-up and
+# the save of that vehicle, on 50,000 vehicles, 300 catalogue items and 200
+# models; min/median/max over 20 runs each.
+home="$out/home-window"
+"$bin/make_bench_data" "$home" 50000 300 200
+"$bin/window_bench" "$home" 20

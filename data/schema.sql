@@ -21,7 +21,8 @@ CREATE TABLE Data (
     luser {TEXT:50},
     lupdate {TEXT:50}
 );
-CREATE INDEX DataStock ON Data (compid, stocknum);
+-- Status last, so the stock-number checks of active vehicles use it rather than DataStatus.
+CREATE INDEX DataStock ON Data (compid, stocknum, status);
 CREATE INDEX DataVin ON Data (compid, vin);
 CREATE INDEX DataStatus ON Data (compid, status);
 
