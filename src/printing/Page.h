@@ -41,6 +41,9 @@ public:
     virtual void drawRectOutline(const QRectF& twips) = 0;
     // Draws a picture file scaled into the rectangle; false when it cannot be read.
     virtual bool drawPicture(const QString& path, const QRectF& twips) = 0;
+    // Texts, outlines and pictures drawn on the page so far, so a caller can
+    // tell a sticker that came out blank.
+    virtual qint64 drawnCount() const = 0;
 
     virtual void setOrientation(int orientation) = 0; // 1 portrait, other landscape
     virtual void setPaperSource(int tray) = 0;

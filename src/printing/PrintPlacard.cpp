@@ -232,7 +232,13 @@ private:
             return;
         m_view.setStatusText(u"P r i n t i n g "_s + QString::number(stickersSoFar()));
         try {
+            const qint64 drawnBefore = m_page.drawnCount();
             Composer(m_context, m_page, offset).compose(m_includes);
+            // A blank sticker must not pass for a printed one.
+            if (m_page.drawnCount() == drawnBefore)
+                throw core::PlacardError(
+                    94, u"nothing could be printed on the sticker; see the error log"_s,
+                    u"PrintPlacard"_s);
         } catch (const core::PlacardError& e) {
             throw core::PlacardError(e.number(),
                                      u"Stock # "_s + m_sheetClaims.back().stockNumber + u": "_s +

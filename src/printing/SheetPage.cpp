@@ -124,6 +124,7 @@ SheetPage::GlyphRuns SheetPage::shaped(const QString& text)
 void SheetPage::print(const QString& text)
 {
     m_ops.push_back(TextOp{shaped(text), QPointF(m_x, m_y)});
+    ++m_drawn;
     m_y += m_state->metrics.lineSpacing();
     m_x = 0;
 }
@@ -141,6 +142,7 @@ double SheetPage::pageHeight() const
 void SheetPage::drawRectOutline(const QRectF& twips)
 {
     m_ops.push_back(RectOp{twips.normalized(), m_penWidth});
+    ++m_drawn;
 }
 
 bool SheetPage::drawPicture(const QString& path, const QRectF& twips)
@@ -154,6 +156,7 @@ bool SheetPage::drawPicture(const QString& path, const QRectF& twips)
         it = m_pictures.insert(path, image);
     }
     m_ops.push_back(PictureOp{*it, twips});
+    ++m_drawn;
     return true;
 }
 

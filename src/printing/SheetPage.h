@@ -45,6 +45,7 @@ public:
     void setTransparentFill() override {}
     void drawRectOutline(const QRectF& twips) override;
     bool drawPicture(const QString& path, const QRectF& twips) override;
+    qint64 drawnCount() const override { return m_drawn; }
 
     void setOrientation(int orientation) override;
     void setPaperSource(int tray) override;
@@ -117,6 +118,7 @@ private:
     int m_reportedPaperCode = 0;
     QHash<QString, QImage> m_pictures;
     std::vector<Op> m_ops;
+    qint64 m_drawn = 0;
 };
 
 // The Qt page size for a paper-size code of a label stock; invalid when unknown.

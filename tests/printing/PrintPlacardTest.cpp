@@ -351,6 +351,20 @@ TEST_F(PrintPlacardTest, NumbersThatCannotBeRightFailTheRunNamingThem)
     }
 }
 
+TEST_F(PrintPlacardTest, StickerThatComesOutBlankFailsTheRun)
+{
+    const int a = fx.addVehicle(u"A1"_s, u"Sedan"_s, 0, 20000);
+    // Every element refuses a null company offset, so nothing is drawn.
+    fx.setCompany(u"xadj"_s, QVariant());
+    listNotPrinted();
+    prompts.answer(ui::Answer::Yes);
+    EXPECT_EQ(run(1), -1);
+    EXPECT_EQ(str(outcome.reason),
+              "Stock # A1: nothing could be printed on the sticker; see the error log");
+    EXPECT_EQ(status(a), 0);
+    EXPECT_TRUE(recording().sheets.empty());
+}
+
 TEST_F(PrintPlacardTest, PriceFollowsAWrappedDescription)
 {
     fx.addItem(u"P1"_s,

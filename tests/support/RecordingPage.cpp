@@ -31,6 +31,7 @@ void RecordingPage::print(const QString& text)
     op.bold = m_bold;
     op.underline = m_underline;
     rec->current.push_back(op);
+    ++m_drawn;
     m_y += textHeight(text);
     m_x = 0;
 }
@@ -41,6 +42,7 @@ void RecordingPage::drawRectOutline(const QRectF& twips)
     op.rect = twips;
     op.penWidth = m_penWidth;
     rec->current.push_back(op);
+    ++m_drawn;
 }
 
 bool RecordingPage::drawPicture(const QString& path, const QRectF& twips)
@@ -51,6 +53,7 @@ bool RecordingPage::drawPicture(const QString& path, const QRectF& twips)
     op.text = path;
     op.rect = twips;
     rec->current.push_back(op);
+    ++m_drawn;
     return true;
 }
 

@@ -81,6 +81,7 @@ public:
     void setTransparentFill() override {}
     void drawRectOutline(const QRectF& twips) override;
     bool drawPicture(const QString& path, const QRectF& twips) override;
+    qint64 drawnCount() const override { return m_drawn; }
     void setOrientation(int orientation) override { rec->setup.orientation = orientation; }
     void setPaperSource(int tray) override { rec->setup.tray = tray; }
     void setPageSizeTwips(int width, int height) override;
@@ -102,6 +103,7 @@ private:
     double m_x = 0;
     double m_y = 0;
     int m_penWidth = 1;
+    qint64 m_drawn = 0;
 };
 
 // One printer, "Test Printer" unless named otherwise, whose pages are recorded
