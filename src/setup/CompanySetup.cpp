@@ -83,6 +83,14 @@ QVariant optionalNumber(const std::optional<double>& value, const QVariant& stor
     return value ? QVariant(*value) : stored;
 }
 
+// The sticker cannot print with a null company offset, so a new company whose
+// offset box was left empty gets no offset rather than none at all.
+QVariant offsetNumber(const std::optional<double>& value, const QVariant& stored)
+{
+    const QVariant number = optionalNumber(value, stored);
+    return number.isNull() ? QVariant(0.0) : number;
+}
+
 qint16 writeCompanyRow(core::AppContext& context, std::optional<qint16> existingPkey,
                        const CompanyValues& values)
 {
@@ -104,8 +112,8 @@ qint16 writeCompanyRow(core::AppContext& context, std::optional<qint16> existing
         row.setValue(u"s"_s + QString::number(k), values.s[size_t(k)]);
     row.setValue(u"printer"_s, values.printer);
     row.setValue(u"rcol"_s, optionalNumber(values.rcol, row.value(u"rcol"_s)));
-    row.setValue(u"xadj"_s, optionalNumber(values.xadj, row.value(u"xadj"_s)));
-    row.setValue(u"yadj"_s, optionalNumber(values.yadj, row.value(u"yadj"_s)));
+    row.setValue(u"xadj"_s, offsetNumber(values.xadj, row.value(u"xadj"_s)));
+    row.setValue(u"yadj"_s, offsetNumber(values.yadj, row.value(u"yadj"_s)));
     row.setValue(u"labelid"_s, values.labelId);
     row.setValue(u"lupdate"_s, values.lupdate);
     row.update();

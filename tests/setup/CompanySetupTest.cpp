@@ -134,7 +134,9 @@ TEST_F(StoreCompanyTest, NewCompanyGetsANewRowAndItsOwnLayoutRows)
     EXPECT_GT(saved.pkey, 1);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM Companies"_s), 2);
     EXPECT_EQ(str(companyValue(saved.pkey, u"s0"_s).toString()), "Lakeside Auto");
-    EXPECT_TRUE(companyValue(saved.pkey, u"xadj"_s).isNull());
+    // Offsets left empty are no offset: a null one would blank every sticker.
+    EXPECT_EQ(companyValue(saved.pkey, u"xadj"_s), QVariant(0.0));
+    EXPECT_EQ(companyValue(saved.pkey, u"yadj"_s), QVariant(0.0));
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = ?"_s, {saved.pkey}), 23);
     // The company it was copied from keeps its rows.
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1"_s), 46);
