@@ -399,6 +399,8 @@ QString settingDefault(const QString& valueName)
         {u"ImportFile"_s, importFileDefault(RegGetValue(u"Version"_s, u"1"_s).toInt())},
         {u"PdfFolder"_s, dir + u"/Stickers"_s},
         {u"OdbcDriver"_s, u"FreeTDS"_s},
+        {u"SupportContact"_s, u"Please call your Placard support contact."_s},
+        {u"SupportPhone"_s, u"Have the label number above at hand when you call."_s},
         {u"DbUser"_s, QString()},
         {u"DbPassword"_s, QString()},
     };

@@ -461,9 +461,8 @@ void Form3::loadWorkingLayout()
         return;
     }
     const QString fatal = u"Could not find Label: "_s + QString::number(labelId) +
-                          u" or Default Labels Exiting\r"_s +
-                          u"Please call your Placard support contact.\r"_s +
-                          u"Have the label number above at hand when you call."_s;
+                          u" or Default Labels Exiting\r"_s + core::setting(u"SupportContact"_s) +
+                          u'\r' + core::setting(u"SupportPhone"_s);
     ui::msgBox(fatal);
     endProgram();
 }

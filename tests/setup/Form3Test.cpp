@@ -125,12 +125,13 @@ TEST_F(Form3Test, ACompanyWithoutItsOwnLayoutGetsTheDefaults)
 TEST_F(Form3Test, AStockWithNeitherLayoutEndsTheProgram)
 {
     fixture.setCompany(u"labelid"_s, 99);
+    core::RegSaveValue(u"SupportContact"_s, u"Call Dana at Lot Systems"_s);
+    core::RegSaveValue(u"SupportPhone"_s, u"(555) 010-2030"_s);
     prompts.answer(Answer::Ok);
     open();
     ASSERT_EQ(prompts.shown().size(), 1u);
-    EXPECT_TRUE(
-        prompts.texts()[0].startsWith(u"Could not find Label: 99 or Default Labels Exiting\r"_s));
-    EXPECT_EQ(prompts.texts()[0].count(u'\r'), 2);
+    EXPECT_EQ(str(prompts.texts()[0]), "Could not find Label: 99 or Default Labels Exiting\r"
+                                       "Call Dana at Lot Systems\r(555) 010-2030");
     EXPECT_TRUE(logHas(u"Could not find Label (i=ListCount): 99, Default Labels Loaded"_s));
     EXPECT_TRUE(logHas(u"Could not find PrintInfoLabel: 99, Loading Default Labels"_s));
     EXPECT_EQ(ended, 1);
