@@ -309,8 +309,14 @@ void frmPlacardMain::Check1_Click()
     Text1[3]->setEnabled(Check1->isChecked());
 }
 
+// "&Cancel" drops the loaded vehicle unsaved; ending the program from a
+// button that reads Cancel would throw away what was typed.
 void frmPlacardMain::Command2_Click()
 {
+    if (Command2->text() == u"&Cancel"_s) {
+        resetWindow();
+        return;
+    }
     Q_EMIT exitRequested();
 }
 

@@ -267,6 +267,7 @@ void frmPlacardMain::resetWindow()
     for (int i = 0; i < 3; ++i)
         Text1[size_t(i)]->clear();
     Command1->setText(addCaption);
+    Command2->setText(u"E&xit"_s);
     mnuDelete->setEnabled(false);
     Text2->clear();
     Combo2->setCurrentIndex(-1);

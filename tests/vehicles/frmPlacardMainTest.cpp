@@ -718,6 +718,32 @@ TEST_F(MainWindowTest, ExitEndsTheProgramFromTheMenuAndTheButton)
     EXPECT_TRUE(prompts.shown().empty());
 }
 
+TEST_F(MainWindowTest, CancelDropsTheLoadedVehicleInsteadOfEndingTheProgram)
+{
+    fixture.addVehicle(u"A100"_s, u"F150"_s, 1, 31250.5, {u"WLK-20"_s});
+    int requests = 0;
+    QObject::connect(window.get(), &vehicles::frmPlacardMain::exitRequested,
+                     [&requests] { ++requests; });
+    window->Text1[0]->setText(u"A100"_s);
+    window->Text1_LostFocus(0);
+    ASSERT_EQ(str(window->Command2->text()), "&Cancel");
+    window->Text1[2]->setText(u"99"_s);
+
+    window->Command2->click();
+
+    EXPECT_EQ(requests, 0);
+    EXPECT_FALSE(window->recordLoaded());
+    EXPECT_TRUE(window->Text1[0]->text().isEmpty());
+    EXPECT_EQ(str(window->Command1->text()), "&Add");
+    EXPECT_EQ(str(window->Command2->text()), "E&xit");
+    QSqlQuery& q = context.db.query(u"SELECT msrp FROM Data WHERE stocknum = 'A100'"_s);
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 31250.5) << "nothing saved";
+    q.finish();
+    window->Command2->click();
+    EXPECT_EQ(requests, 1);
+}
+
 TEST(AboutBoxTest, ShowsTheVersionAndClosesByItself)
 {
     vehicles::frmPlacardAbout about;
