@@ -1,0 +1,467 @@
+// A newcomer's first day, from an empty program directory to a printed and
+// corrected sticker, through the real windows as the program wires them.
+
+#include "catalogue/frmPlacardItems.h"
+#include "core/AppContext.h"
+#include "core/Settings.h"
+#include "core/Startup.h"
+#include "printing/Form5.h"
+#include "printing/QtPrinterSystem.h"
+#include "setup/Form2.h"
+#include "setup/Form3.h"
+#include "setup/ModelList.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempHome.h"
+#include "support/TestText.h"
+#include "vehicles/frmPlacardMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using testing_support::ScriptedPrompter;
+using testing_support::str;
+using testing_support::TempHome;
+using ui::Answer;
+
+namespace {
+
+const QString goodVin = u"1HGCM82633A004352"_s;
+const QString dealer = u"Riverside Motors"_s;
+
+// Form3 ends the whole process on a fatal condition unless told otherwise;
+// here that is a failure (or a count), never an exit.
+class ProgramEndHook {
+public:
+    explicit ProgramEndHook(std::function<void()> end) { setup::Form3::setProgramEnd(end); }
+    ~ProgramEndHook() { setup::Form3::setProgramEnd({}); }
+    ProgramEndHook(const ProgramEndHook&) = delete;
+    ProgramEndHook& operator=(const ProgramEndHook&) = delete;
+};
+
+// Starts the program as its main() does: the company setup window is shown
+// modally through the prompt layer whenever start-up finds no company.
+bool startProgram(core::AppContext& context, printing::PrinterSystem& printers, QString& reason)
+{
+    const auto showCompanySetup = [&] {
+        setup::Form3 window(context, printers);
+        ui::prompter().modal(window);
+    };
+    return core::loadProgramContext(context, showCompanySetup, &reason);
+}
+
+// A list as one readable line, for comparisons whose failures should be read.
+std::string listed(const QStringList& list)
+{
+    return str(list.join(u" | "_s));
+}
+
+QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    if (!p.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class NewcomerRoad : public ::testing::Test {
+protected:
+    // What the user saw since the last call: message texts, and modal windows
+    // as "[their title]".
+    QStringList seenSinceLastLook()
+    {
+        QStringList out;
+        const auto& shown = prompts.shown();
+        for (size_t i = m_seen; i < shown.size(); ++i)
+            out << (shown[i].kind == u"modal"_s ? u'[' + shown[i].title + u']' : shown[i].text);
+        m_seen = shown.size();
+        return out;
+    }
+
+    QVariant column(const QString& sql, const QVariantList& params = {})
+    {
+        QSqlQuery& q = context.db.query(sql, params);
+        const QVariant value = q.next() ? q.value(0) : QVariant();
+        q.finish();
+        return value;
+    }
+
+    QStringList rows(const QString& sql, const QVariantList& params = {})
+    {
+        QStringList out;
+        QSqlQuery& q = context.db.query(sql, params);
+        while (q.next())
+            out << q.value(0).toString();
+        q.finish();
+        return out;
+    }
+
+    TempHome home;
+    ScriptedPrompter prompts;
+    core::AppContext context;
+    printing::QtPrinterSystem printers;
+
+private:
+    size_t m_seen = 0;
+};
+
+// --- The company setup window -------------------------------------------------
+
+int setUpFirstCompany(QWidget& w)
+{
+    auto& form = dynamic_cast<setup::Form3&>(w);
+    EXPECT_EQ(str(form.Combo2->currentText()), "Add New");
+    EXPECT_FALSE(form.chosenLabelId());
+
+    form.Combo2->setEditText(u"  "_s + dealer);
+    form.Combo2_Change();
+    const std::pair<int, QString> texts[] = {
+        {1, u"100 Main Street"_s},
+        {2, u"Springfield, IL 62701"_s},
+        {3, u"(217) 555-0100"_s},
+        {4, u"Dealer Installed Options"_s},
+        {6, u"Stock #:"_s},
+        {7, u"Model:"_s},
+        {8, u"VIN:"_s},
+        {9, u"Service Agreement:"_s},
+        {10, u"MSRP"_s},
+        {11, u"Total"_s},
+        {13, u"Prices exclude tax, title and license."_s},
+    };
+    for (const auto& [index, text] : texts)
+        form.setText1(index, text);
+    for (QCheckBox* element : form.Check1)
+        element->setChecked(true);
+
+    // The first stock on the list: the company has no layout of its own yet,
+    // so its defaults are offered.
+    form.Combo3->setCurrentIndex(form.Combo3->findData(1));
+    form.Combo3_Click();
+    EXPECT_EQ(form.chosenLabelId(), 1);
+    EXPECT_EQ(str(form.Command3[0]->text()), "D") << "the stock's default layout was taken";
+
+    form.Combo1->setCurrentIndex(form.Combo1->findText(printing::pdfPrinterName));
+    form.setText1(14, u"4.25"_s);
+    // X Adj and Y Adj stay as the window offers them for a new company: empty.
+    form.Command1->click();
+    return form.result();
+}
+
+// --- The catalogue window -----------------------------------------------------
+
+struct NewItem {
+    QString pn;
+    QString desc;
+    QString amount;
+    int band;
+    bool isDefault;
+    QStringList includes;
+};
+
+void addItem(catalogue::frmPlacardItems& items, const NewItem& item)
+{
+    // "Add New" empties the fields for a new item.
+    items.List1->setCurrentRow(0);
+    items.Text1[0]->setText(item.pn);
+    items.Text1[1]->setText(item.desc);
+    items.Text1[3]->setText(item.amount);
+    items.Combo1->setCurrentIndex(items.Combo1->findData(item.band));
+    items.Option1[item.isDefault ? 0 : 1]->setChecked(true);
+    for (const QString& line : item.includes) {
+        items.Text1[2]->setText(line);
+        items.Command2->click();
+    }
+    EXPECT_EQ(str(items.Command1[1]->text()), "&Add");
+    items.Command1[1]->click();
+}
+
+// --- The main window ------------------------------------------------------------
+
+int lineOf(const vehicles::frmPlacardMain& window, const QString& pn)
+{
+    for (int i = 0; i < window.List1->count(); ++i) {
+        if (window.List1->item(i)->text().startsWith(pn + u' '))
+            return i;
+    }
+    return -1;
+}
+
+// A click on an item's tick box: the list raises its event.
+void tick(vehicles::frmPlacardMain& window, const QString& pn, bool on)
+{
+    const int line = lineOf(window, pn);
+    ASSERT_GE(line, 0) << str(pn) << " is not in the catalogue list";
+    window.List1->item(line)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+QStringList itemList(const vehicles::frmPlacardMain& window)
+{
+    QStringList out;
+    for (int i = 0; i < window.List2->count(); ++i)
+        out << window.List2->item(i)->text();
+    return out;
+}
+
+void typeAndLeave(vehicles::frmPlacardMain& window, int index, const QString& text)
+{
+    window.Text1[size_t(index)]->setText(text);
+    window.Text1_LostFocus(index);
+}
+
+TEST_F(NewcomerRoad, FromAnEmptyDirectoryToACorrectedSticker)
+{
+    const ProgramEndHook noExit([] { ADD_FAILURE() << "the program was ended"; });
+
+    // 1. First start: no company, so the setup window leads the way.
+    prompts.answerModal(setUpFirstCompany).answer(Answer::Yes).answer(Answer::Yes);
+    QString reason;
+    ASSERT_TRUE(startProgram(context, printers, reason)) << str(reason);
+    EXPECT_EQ(listed(seenSinceLastLook()),
+              listed(QStringList{u"[Placard Setup]"_s,
+                                 u"Are you sure you want to load Label: "
+                                 "1. Letter, 2 across (8.5 x 11 portrait)"_s,
+                                 u"There are no Labels Defined for this Company Using this Label\r"
+                                 "Would you like to load the Default Labels?"_s}));
+    EXPECT_EQ(str(prompts.shown()[2].title), "No Defined Labels Found for Riverside Motors");
+    const int company = column(u"SELECT pkey FROM Companies"_s).toInt();
+    EXPECT_EQ(context.CompID, company);
+    EXPECT_EQ(str(context.company.value(u"s0"_s).toString()), str(dealer));
+    EXPECT_EQ(str(core::setting(u"CompID"_s)), str(QString::number(company)));
+    EXPECT_EQ(str(core::setting(u"Printer"_s)), "PDF");
+    EXPECT_EQ(context.layout[22].seq, 22) << "the saved layout is the program's";
+    EXPECT_EQ(context.labelStock.orientation, 1);
+
+    // 2. The main window, as the program shows it after start-up.
+    vehicles::frmPlacardMain window(context, printers);
+    setup::fillModelList(context, *window.Combo2, QString());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    EXPECT_EQ(window.Combo2->count(), 0) << "no models yet";
+    EXPECT_EQ(window.List1->count(), 0) << "no items yet";
+    EXPECT_TRUE(window.Check1->isChecked()) << "the service agreement element is on";
+    EXPECT_EQ(str(window.Text1[3]->text()), "Yes");
+
+    // 3. The catalogue, from the menu: a default item and one with includes lines.
+    QStringList catalogueLines;
+    prompts.answerModal([&](QWidget& w) {
+        auto& items = dynamic_cast<catalogue::frmPlacardItems&>(w);
+        EXPECT_FALSE(window.isVisible()) << "the main window hides meanwhile";
+        addItem(items, {u"wlk-20"_s, u"Wheel Locks"_s, u"45"_s, 50, true, {}});
+        addItem(items, {u"PFP-100"_s,
+                        u"Paint Protection"_s,
+                        u"495.00"_s,
+                        10,
+                        false,
+                        {u"Paint sealant"_s, u"Fabric guard"_s}});
+        for (int i = 0; i < items.List1->count(); ++i)
+            catalogueLines << items.List1->item(i)->text();
+        items.Command1[0]->click();
+        return items.result();
+    });
+    window.Add->trigger();
+    EXPECT_EQ(listed(seenSinceLastLook()), listed(QStringList{u"[Placard Add Items]"_s}));
+    EXPECT_EQ(catalogueLines.size(), 3) << str(catalogueLines.join(u'\n'));
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_EQ(window.List1->count(), 2);
+    EXPECT_GE(lineOf(window, u"WLK-20"_s), 0) << "part numbers are stored upper-cased";
+    EXPECT_EQ(listed(itemList(window)), listed(QStringList{u"WLK-20"_s}))
+        << "the default item starts ticked";
+    EXPECT_EQ(column(u"SELECT icnt FROM Items WHERE pn = 'PFP-100'"_s).toInt(), 2);
+
+    // 4. A model typed in the model box is added through the add-model dialog.
+    window.Combo2->setEditText(u"Accord"_s);
+    prompts.answer(Answer::Yes)
+        .answerModal([](QWidget& w) {
+            auto& dialog = dynamic_cast<setup::Form2&>(w);
+            EXPECT_EQ(str(dialog.Text1->text()), "Accord");
+            dialog.Combo1->setCurrentIndex(0); // Car
+            dialog.Command1->click();
+            return dialog.result();
+        })
+        .answer(Answer::Yes);
+    window.Combo2_LostFocus();
+    EXPECT_EQ(
+        listed(seenSinceLastLook()),
+        listed(QStringList{u"Accord model is not in the database.\rWould you like to add it?"_s,
+                           u"[Add Model]"_s, u"Add Accord as a Car to the Models Table?"_s}));
+    EXPECT_EQ(window.Combo2->currentIndex(), 0);
+    EXPECT_EQ(str(window.Combo2->currentText()), "Accord");
+    EXPECT_EQ(window.focusWidget(), window.Text1[2]) << "on to the MSRP";
+
+    // 5. A new vehicle: nothing found under its stock number or VIN; one more item ticked.
+    typeAndLeave(window, 0, u"n100"_s);
+    typeAndLeave(window, 1, goodVin);
+    EXPECT_FALSE(window.recordLoaded());
+    window.Text1[2]->setText(u"25,000.00"_s);
+    tick(window, u"PFP-100"_s, true);
+    EXPECT_EQ(listed(itemList(window)), listed(QStringList{u"PFP-100"_s, u"WLK-20"_s}))
+        << "in band order";
+    window.Command1->click();
+    EXPECT_TRUE(seenSinceLastLook().isEmpty()) << "a valid entry saves without a word";
+    EXPECT_TRUE(window.Text1[0]->text().isEmpty()) << "the window is cleared for the next one";
+    EXPECT_EQ(str(window.Command1->text()), "&Add");
+    EXPECT_EQ(column(u"SELECT COUNT(*) FROM Data"_s).toInt(), 1);
+    EXPECT_EQ(column(u"SELECT status FROM Data"_s).toInt(), 0);
+
+    // 6. The print window, from the menu: the "Not Printed" list to the PDF printer.
+    QString printedText;
+    prompts
+        .answerModal([&](QWidget& w) {
+            auto& batch = dynamic_cast<printing::Form5&>(w);
+            EXPECT_TRUE(batch.Option1[2]->isChecked()) << "Not Printed is the first choice";
+            batch.Command1->click();
+            EXPECT_EQ(batch.List1->count(), 1);
+            EXPECT_TRUE(batch.isSelected(0)) << "preselected";
+            EXPECT_EQ(str(batch.Command1->text()), "&Print");
+            batch.Command1->click();
+            printedText = batch.Label2->text();
+            EXPECT_EQ(batch.List1->count(), 0) << "nothing is left to print";
+            batch.Command2->click();
+            return batch.result();
+        })
+        .answer(Answer::Yes);
+    window.print->trigger();
+    EXPECT_EQ(listed(seenSinceLastLook()),
+              listed(QStringList{u"[Print Placards]"_s,
+                                 u"Make sure the Printer is turned on and the Car Placard Stickers "
+                                 "are Loaded"_s}));
+    EXPECT_EQ(str(printedText), "1 Placards Printed");
+    EXPECT_EQ(column(u"SELECT status FROM Data"_s).toInt(), 1);
+
+    // The built-in printer writes into the program directory's Stickers folder.
+    const QDir stickers(home.file(u"Stickers"_s));
+    const QStringList pdfs = stickers.entryList({u"*.pdf"_s}, QDir::Files);
+    EXPECT_EQ(pdfs.size(), 1) << "the window said \"" << str(printedText) << "\"; error log:\n"
+                              << str(home.errorLogLines().join(u'\n'));
+    if (pdfs.size() == 1) {
+        EXPECT_EQ(printers.writtenFiles(), QStringList{stickers.filePath(pdfs[0])});
+        const QString page = pdfText(stickers.filePath(pdfs[0]));
+        for (const QString& expected :
+             {dealer, u"N100"_s, goodVin, u"Accord"_s, u"Wheel Locks"_s, u"Paint Protection"_s,
+              u"Includes:"_s, u"Paint sealant"_s, u"Fabric guard"_s, u"$25,000.00"_s, u"$495.00"_s,
+              u"$45.00"_s, u"$25,540.00"_s})
+            EXPECT_TRUE(page.contains(expected)) << str(expected) << " not on the sticker:\n"
+                                                 << str(page);
+    }
+
+    // 7. The vehicle again by its stock number: a dearer MSRP and one more item,
+    // which is not in the catalogue yet.
+    typeAndLeave(window, 0, u"N100"_s);
+    ASSERT_TRUE(window.recordLoaded());
+    EXPECT_EQ(str(window.Command1->text()), "&Update");
+    EXPECT_EQ(str(window.Text1[1]->text()), str(goodVin));
+    EXPECT_EQ(str(window.Combo2->currentText()), "Accord");
+    EXPECT_EQ(str(window.Text1[2]->text()), "25,000.00");
+    EXPECT_EQ(listed(itemList(window)), listed(QStringList{u"PFP-100"_s, u"WLK-20"_s}));
+
+    window.Text2->setText(u"mat-01"_s);
+    window.Text2_KeyUp();
+    prompts.answer(Answer::Yes).answerModal([](QWidget& w) {
+        auto& items = dynamic_cast<catalogue::frmPlacardItems&>(w);
+        EXPECT_EQ(str(items.Text1[0]->text()), "MAT-01") << "the part number comes along";
+        items.Text1[1]->setText(u"Floor Mats"_s);
+        items.Text1[3]->setText(u"129"_s);
+        items.Command1[1]->click();
+        items.Command1[0]->click();
+        return items.result();
+    });
+    window.Text2_LostFocus();
+    EXPECT_EQ(listed(seenSinceLastLook()),
+              listed(QStringList{u"Item Part Number does not exits.\rWould you like to add?"_s,
+                                 u"[Placard Add Items]"_s}));
+    EXPECT_EQ(listed(itemList(window)), listed(QStringList{u"PFP-100"_s, u"WLK-20"_s}))
+        << "the vehicle's items survive the catalogue visit";
+    tick(window, u"MAT-01"_s, true);
+    EXPECT_EQ(listed(itemList(window)),
+              listed(QStringList{u"PFP-100"_s, u"MAT-01"_s, u"WLK-20"_s}));
+    window.Text1[2]->setText(u"26,500.00"_s);
+    prompts.answer(Answer::Yes);
+    window.Command1->click();
+    EXPECT_EQ(listed(seenSinceLastLook()),
+              listed(QStringList{u"This stock number is already in the database.\r"
+                                 "Do you want to replace it / update it?"_s}));
+    EXPECT_EQ(str(prompts.shown().back().title), "Found Stock Number: N100");
+    EXPECT_FALSE(window.recordLoaded());
+
+    // 8. The database holds the changed vehicle once, with its three item lines.
+    EXPECT_EQ(column(u"SELECT COUNT(*) FROM Data"_s).toInt(), 1);
+    const int key = column(u"SELECT pkey FROM Data"_s).toInt();
+    const QString vehicle =
+        column(
+            u"SELECT stocknum || '|' || vin || '|' || model || '|' || cartruck || '|' || msrp || "
+            "'|' || items || '|' || total || '|' || status || '|' || compid FROM Data"_s)
+            .toString();
+    EXPECT_EQ(str(vehicle),
+              str(u"N100|%1|Accord|0|26500|3|27169.0|0|%2"_s.arg(goodVin).arg(company)));
+    QStringList lines = rows(
+        u"SELECT pn || '/' || pos || '/' || stocknum || '/' || compid FROM Details WHERE id = ?"_s,
+        {key});
+    std::sort(lines.begin(), lines.end());
+    const QString tail = u"/N100/"_s + QString::number(company);
+    EXPECT_EQ(
+        str(lines.join(u' ')),
+        str(QStringList{u"MAT-01/30"_s + tail, u"PFP-100/10"_s + tail, u"WLK-20/50"_s + tail}.join(
+            u' ')));
+    EXPECT_EQ(column(u"SELECT COUNT(*) FROM Details"_s).toInt(), 3) << "the old lines are gone";
+    EXPECT_TRUE(prompts.allAnswered());
+}
+
+// The first start cannot go on without a company: closing the setup window
+// unsaved ends the program.
+TEST(FirstStart, ClosingTheSetupWindowUnsavedEndsStartUp)
+{
+    TempHome home;
+    ScriptedPrompter prompts;
+    core::AppContext context;
+    printing::QtPrinterSystem printers;
+    int ended = 0;
+    const ProgramEndHook countEnds([&] { ++ended; });
+
+    prompts
+        .answerModal([](QWidget& w) {
+            auto& form = dynamic_cast<setup::Form3&>(w);
+            form.Combo2->setEditText(u"Half-typed Motors"_s);
+            form.Combo2_Change();
+            form.Command2->click();
+            return form.result();
+        })
+        .answer(Answer::Ok)
+        .answer(Answer::Ok);
+    QString reason;
+    EXPECT_FALSE(startProgram(context, printers, reason));
+
+    EXPECT_EQ(ended, 1);
+    // The program would have ended after the first message; with the end hook
+    // returning, start-up goes on to refuse the missing company itself.
+    ASSERT_EQ(prompts.shown().size(), 3u);
+    EXPECT_EQ(str(prompts.shown()[0].title), "Placard Setup");
+    EXPECT_EQ(listed(prompts.texts().mid(1)),
+              listed(QStringList{u"Error Form3 Unload, No Company Info: 0"_s,
+                                 u"Error, No Company Information"_s}));
+    EXPECT_TRUE(reason.isEmpty()) << "every reason was shown";
+    QSqlQuery& companies = context.db.query(u"SELECT COUNT(*) FROM Companies"_s);
+    EXPECT_TRUE(companies.next());
+    EXPECT_EQ(companies.value(0).toInt(), 0);
+    companies.finish();
+    EXPECT_FALSE(core::storedSetting(u"CompID"_s)) << "nothing saved for the workstation";
+    EXPECT_TRUE(
+        home.errorLogLines().join(u'\n').contains(u"Error Form3 Unload, No Company Info: 0"_s));
+}
+
+} // namespace
