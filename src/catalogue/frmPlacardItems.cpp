@@ -5,6 +5,7 @@
 #include "core/ErrorLog.h"
 #include "printing/TextFormat.h"
 #include "ui/Prompts.h"
+#include "ui/WindowKit.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -35,22 +36,6 @@ enum Button { Exit = 0, Save = 1 };
 
 constexpr int listLineWidth = 53;
 constexpr int visibleItems = 12;
-
-QFont fixedPitch()
-{
-    QFont font(u"Courier New"_s, 9);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    return font;
-}
-
-bool enterPressed(QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 } // namespace
 
@@ -87,9 +72,9 @@ void frmPlacardItems::createControls()
     Option1[Yes] = new QRadioButton(u"Yes"_s, this);
     Option1[No] = new QRadioButton(u"No"_s, this);
     Label2 = new QLabel(u"Part Num  Description          Amount    Pos Def"_s, this);
-    Label2->setFont(fixedPitch());
+    Label2->setFont(ui::fixedPitchFont());
     List1 = new QListWidget(this);
-    List1->setFont(fixedPitch());
+    List1->setFont(ui::fixedPitchFont());
     Command1[Save] = new QPushButton(addCaption, this);
     Command1[Exit] = new QPushButton(u"E&xit"_s, this);
     // Enter is handled per box below, so no button is pressed behind the user's back.
@@ -182,7 +167,7 @@ void frmPlacardItems::connectEvents()
 
 bool frmPlacardItems::eventFilter(QObject* watched, QEvent* event)
 {
-    if (enterPressed(event)) {
+    if (ui::enterPressed(event)) {
         // Enter in the includes box adds the line; on a button it presses it.
         if (watched == Text1[IncludesLine]) {
             Command2_Click();

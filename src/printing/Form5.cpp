@@ -4,6 +4,7 @@
 #include "core/ErrorLog.h"
 #include "core/Settings.h"
 #include "ui/Prompts.h"
+#include "ui/WindowKit.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -29,29 +30,12 @@ const QString exitTitle = u"Exit Print Options"_s;
 constexpr int visibleLines = 12;
 constexpr int lineWidth = 62;
 
-QFont fixedPitch(const QString& family)
-{
-    QFont font(family, 9);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    return font;
-}
-
 void stackButtons(QGroupBox* frame, std::initializer_list<QRadioButton*> buttons)
 {
     auto* layout = new QVBoxLayout(frame);
     for (QRadioButton* button : buttons)
         layout->addWidget(button);
     layout->addStretch();
-}
-
-// Focus that leaves for another window (a message box, a menu) has not left the control.
-bool leftWithinWindow(QEvent* event)
-{
-    if (event->type() != QEvent::FocusOut)
-        return false;
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
 // Only keys that can move an option button's choice count; the release of a
@@ -73,14 +57,6 @@ bool choiceKeyReleased(QEvent* event)
     default:
         return false;
     }
-}
-
-bool enterPressed(QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 template <size_t N> int indexOf(const std::array<QRadioButton*, N>& buttons, const QObject* watched)
@@ -126,10 +102,10 @@ void Form5::createControls()
         Option2[i] = new QRadioButton(option2[i].first, option2[i].second);
 
     Label3 = new QLabel(u"  StockNum  Model      Last 8  MSRP      Total    Items"_s, this);
-    Label3->setFont(fixedPitch(u"Courier New"_s));
+    Label3->setFont(ui::fixedPitchFont());
     List1 = new QListWidget(this);
     List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    List1->setFont(fixedPitch(u"Courier New"_s));
+    List1->setFont(ui::fixedPitchFont());
     Label2 = new QLabel(this);
     Label2->setAlignment(Qt::AlignCenter);
 }
@@ -202,7 +178,7 @@ bool Form5::eventFilter(QObject* watched, QEvent* event)
     };
     const int option1 = indexOf(Option1, watched);
     const int option2 = indexOf(Option2, watched);
-    if (watched == Text1 && leftWithinWindow(event))
+    if (watched == Text1 && ui::focusLeftWithinWindow(event))
         later([this] {
             // Focus taken by the Search button leaves the search to its click,
             // so one press never searches and then starts printing.
@@ -211,11 +187,11 @@ bool Form5::eventFilter(QObject* watched, QEvent* event)
         });
     else if (option1 >= 0 && choiceKeyReleased(event))
         later([this, option1] { Option1_KeyUp(option1); });
-    else if (option1 >= 0 && leftWithinWindow(event))
+    else if (option1 >= 0 && ui::focusLeftWithinWindow(event))
         Option1_LostFocus(option1);
     else if (option2 >= 0 && choiceKeyReleased(event))
         later([this, option2] { Option2_KeyUp(option2); });
-    else if ((watched == Command1 || watched == Command2) && enterPressed(event)) {
+    else if ((watched == Command1 || watched == Command2) && ui::enterPressed(event)) {
         // The buttons are not auto-default (Enter in the search box must not
         // press them), so Enter on a focused button clicks it here.
         static_cast<QPushButton*>(watched)->click();

@@ -8,6 +8,7 @@
 #include "setup/Form3.h"
 #include "setup/ModelList.h"
 #include "ui/Prompts.h"
+#include "ui/WindowKit.h"
 #include "vehicles/frmPlacardAbout.h"
 
 #include <QApplication>
@@ -31,31 +32,6 @@ using namespace Qt::StringLiterals;
 
 namespace vehicles {
 namespace {
-
-QFont fixedPitch()
-{
-    QFont font(u"Courier New"_s, 9);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    return font;
-}
-
-// Focus that leaves for another window (a message box, a menu) has not left the control.
-bool leftWithinWindow(QEvent* event)
-{
-    if (event->type() != QEvent::FocusOut)
-        return false;
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
-bool enterPressed(QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 } // namespace
 
@@ -109,10 +85,10 @@ void frmPlacardMain::createControls()
 
     Label3 = new QLabel(u"  Part Num   Description              Amount   Pos Def"_s, this);
     Label3->setObjectName(u"Label3"_s);
-    Label3->setFont(fixedPitch());
+    Label3->setFont(ui::fixedPitchFont());
     List1 = new QListWidget(this);
     List1->setObjectName(u"List1"_s);
-    List1->setFont(fixedPitch());
+    List1->setFont(ui::fixedPitchFont());
     List2 = new QListWidget(this);
     List2->setObjectName(u"List2"_s);
     VScroll1 = new QScrollBar(Qt::Vertical, this);
@@ -255,12 +231,12 @@ bool frmPlacardMain::eventFilter(QObject* watched, QEvent* event)
         QMetaObject::invokeMethod(this, handler, Qt::QueuedConnection);
     };
     const QEvent::Type type = event->type();
-    if ((watched == Text1[0] || watched == Text1[1]) && leftWithinWindow(event)) {
+    if ((watched == Text1[0] || watched == Text1[1]) && ui::focusLeftWithinWindow(event)) {
         const int index = watched == Text1[0] ? 0 : 1;
         later([this, index] { Text1_LostFocus(index); });
-    } else if (watched == Combo2 && leftWithinWindow(event)) {
+    } else if (watched == Combo2 && ui::focusLeftWithinWindow(event)) {
         later([this] { Combo2_LostFocus(); });
-    } else if (watched == Text2 && leftWithinWindow(event)) {
+    } else if (watched == Text2 && ui::focusLeftWithinWindow(event)) {
         later([this] { Text2_LostFocus(); });
     } else if (watched == Text2 && type == QEvent::KeyRelease) {
         Text2_KeyUp();
@@ -270,10 +246,10 @@ bool frmPlacardMain::eventFilter(QObject* watched, QEvent* event)
         later([this] { List2_MouseUp(); });
     } else if (watched == Label1[2] && type == QEvent::MouseButtonDblClick) {
         Label1_DblClick(2);
-    } else if ((watched == Command1 || watched == Command2) && enterPressed(event)) {
+    } else if ((watched == Command1 || watched == Command2) && ui::enterPressed(event)) {
         static_cast<QPushButton*>(watched)->click();
         return true;
-    } else if (enterPressed(event) && watched != List2) {
+    } else if (ui::enterPressed(event) && watched != List2) {
         // Enter in a field moves on to the next, as Tab does.
         focusNextChild();
         return true;
