@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace importing {
+
+// What the definition editor shows of the SQLite file a definition names. Each
+// call opens the file read-only on a connection of its own and closes it again;
+// the program's shared connection is never used. Both throw
+// core::PlacardError with the reason when the file is missing or unreadable.
+
+// The file's user tables (no sqlite_ internals), by name.
+QStringList userTables(const QString& databasePath);
+
+// The table's column names in table order; empty for a table that is not there.
+QStringList tableColumns(const QString& databasePath, const QString& table);
+
+} // namespace importing
