@@ -1,0 +1,198 @@
+#include "import/Engine.h"
+
+#include "printing/TextFormat.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using printing::trimBlanks;
+
+namespace importing {
+
+namespace {
+
+QString capitalised(const QString& text)
+{
+    return text.left(1).toUpper() + text.mid(1);
+}
+
+// A comma gets one blank after it; a comma that ends the text goes.
+void spaceCommas(QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u',')
+            continue;
+        if (i == text.size() - 1) {
+            text.chop(1);
+            return;
+        }
+        if (text[i + 1] != u' ')
+            text.insert(i + 1, u' ');
+    }
+}
+
+// Each blank joins two capitalised parts; runs of blanks fold into one as the
+// text shrinks under the scan.
+void capitaliseWords(QString& text)
+{
+    const qsizetype passLength = text.size();
+    for (qsizetype i = 0; i < passLength; ++i) {
+        if (i >= text.size() - 1 || text[i] != u' ')
+            continue;
+        const QString before = capitalised(trimBlanks(text.left(i)));
+        const QString after = capitalised(trimBlanks(text.mid(i + 1)));
+        text = after.isEmpty() ? before : before + u' ' + after;
+    }
+}
+
+int twoDigitYear(int year)
+{
+    return year < 30 ? 2000 + year : 1900 + year;
+}
+
+std::optional<double> parseNumber(const QString& digits)
+{
+    if (digits.isEmpty() || digits.contains(u' '))
+        return std::nullopt;
+    for (const QLocale& locale : {QLocale::system(), QLocale::c()}) {
+        bool ok = false;
+        const double value = locale.toDouble(digits, &ok);
+        if (ok && std::isfinite(value))
+            return value;
+    }
+    return std::nullopt;
+}
+
+// Beyond this a currency amount of four decimals no longer fits 64 bits.
+constexpr double maxCurrency = 922337203685477.0;
+
+} // namespace
+
+QString FixDate(QString& text)
+{
+    if (text.size() < 6)
+        text.clear();
+    else if (!text.contains(u'/') && !text.contains(u'-'))
+        text = text.left(2) + u'/' + text.mid(2, 2) + u'/' + text.right(2);
+    return text;
+}
+
+QString CapWords(const QString& text)
+{
+    QString words = trimBlanks(text);
+    if (words.isEmpty())
+        return {};
+    words = capitalised(words.toLower());
+    spaceCommas(words);
+    capitaliseWords(words);
+    return words;
+}
+
+std::optional<QDate> reportDate(const QString& text)
+{
+    static const QRegularExpression form(u"^(\\d{1,4})[/-](\\d{1,2})[/-](\\d{1,4})$"_s);
+    const QRegularExpressionMatch m = form.match(trimBlanks(text));
+    if (!m.hasMatch())
+        return std::nullopt;
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    if (m.captured(1).size() == 4) {
+        if (m.captured(3).size() > 2)
+            return std::nullopt;
+        year = m.captured(1).toInt();
+        month = m.captured(2).toInt();
+        day = m.captured(3).toInt();
+    } else {
+        if (m.captured(1).size() > 2 || m.captured(3).size() == 3)
+            return std::nullopt;
+        month = m.captured(1).toInt();
+        day = m.captured(2).toInt();
+        year = m.captured(3).toInt();
+        if (m.captured(3).size() <= 2)
+            year = twoDigitYear(year);
+    }
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+std::optional<double> reportNumber(const QString& text)
+{
+    QString digits = trimBlanks(text);
+    bool negative = false;
+    if (digits.startsWith(u'-') || digits.startsWith(u'+')) {
+        negative = digits.startsWith(u'-');
+        digits.remove(0, 1);
+    }
+    if (digits.startsWith(u'$'))
+        digits.remove(0, 1);
+    if (digits.startsWith(u'-') || digits.startsWith(u'+'))
+        return std::nullopt;
+    const std::optional<double> value = parseNumber(digits);
+    if (!value)
+        return std::nullopt;
+    return negative ? -*value : *value;
+}
+
+QVariant convertField(const QString& text, FieldKind kind)
+{
+    if (text.isNull())
+        return {};
+    switch (kind) {
+    case FieldKind::Date: {
+        QString date = trimBlanks(text);
+        FixDate(date);
+        const std::optional<QDate> value = reportDate(date);
+        return value ? QVariant(*value) : QVariant();
+    }
+    case FieldKind::Currency: {
+        const std::optional<double> value = reportNumber(text);
+        if (!value || std::abs(*value) > maxCurrency)
+            return {};
+        return std::nearbyint(*value * 10000.0) / 10000.0;
+    }
+    case FieldKind::Number: {
+        const std::optional<double> value = reportNumber(text);
+        if (!value)
+            return {};
+        // Halves go to the even neighbour: 12.5 gives 12, 13.5 gives 14.
+        const double whole = std::nearbyint(*value);
+        if (whole < -2147483648.0 || whole > 2147483647.0)
+            return {};
+        return int(whole);
+    }
+    case FieldKind::IntCaps: {
+        const QString words = CapWords(text);
+        return words.isEmpty() ? QVariant() : QVariant(words);
+    }
+    case FieldKind::Text:
+        break;
+    }
+    const QString plain = trimBlanks(text);
+    return plain.isEmpty() ? QVariant() : QVariant(plain);
+}
+
+QString cutField(const QString& line, int position, int length)
+{
+    if (position < 1 || line.size() < position)
+        return {};
+    return line.mid(position - 1, std::max(length, 0));
+}
+
+std::vector<std::vector<FieldDef>> lineGroups(const std::vector<FieldDef>& fields)
+{
+    std::vector<std::vector<FieldDef>> groups;
+    for (const FieldDef& field : fields) {
+        if (groups.empty() || groups.back().front().line != field.line)
+            groups.emplace_back();
+        groups.back().push_back(field);
+    }
+    return groups;
+}
+
+} // namespace importing
