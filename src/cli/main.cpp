@@ -22,6 +22,9 @@ const std::vector<Command>& commands()
         {u"demo"_s, u"[--home DIR] [--force]"_s,
          u"set up a demo dealer with items and vehicles, and print its stickers to PDF"_s, true,
          runDemo},
+        {u"import"_s, importUsage,
+         u"add new vehicles from the dealer report (variant and file default to the settings)"_s,
+         false, runImport},
     };
     return list;
 }

@@ -1,0 +1,302 @@
+#include "import/ReportImportExport.h"
+
+#include "core/Database.h"
+#include "core/ErrorLog.h"
+#include "import/Engine.h"
+#include "import/ReportImportFeedback.h"
+#include "printing/TextFormat.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSet>
+#include <QStringDecoder>
+#include <QTime>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace importing {
+namespace {
+
+// Vehicles are stored in batches: each batch whole, and a failure keeps the
+// batches before it and the rows of its own batch stored before it.
+constexpr int batchSize = 500;
+
+// Only a line longer than this carries vehicle columns.
+constexpr int shortestLine = 25;
+
+struct ColumnOrder {
+    int stock;
+    int year;
+    int model;
+    int vin;
+    int msrp;
+};
+
+std::optional<ColumnOrder> columnOrder(int variant)
+{
+    switch (variant) {
+    case 2:
+        return ColumnOrder{0, 1, 2, 4, 5};
+    case 3:
+        return ColumnOrder{3, 2, 1, 4, 5};
+    case 4:
+        return ColumnOrder{3, 1, 2, 4, 5};
+    default:
+        return std::nullopt;
+    }
+}
+
+QString updateStamp()
+{
+    const QLocale locale = QLocale::system();
+    return locale.toString(QDate::currentDate(), QLocale::ShortFormat) + u' ' +
+           locale.toString(QTime::currentTime(), QLocale::ShortFormat);
+}
+
+// Exports come from Windows systems: usually Windows-1252, sometimes UTF-8.
+QString decodeLine(QByteArray bytes)
+{
+    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+        bytes.chop(1);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    return text;
+}
+
+// The company's vehicle keys, compared as the database compares text. Kept
+// up to date by reading only rows added since the last look, so a long import
+// never searches the whole table per line.
+class KnownKeys {
+public:
+    explicit KnownKeys(core::Database& db)
+        : m_db(db)
+    {
+    }
+
+    void refresh()
+    {
+        QSqlQuery& q = m_db.query(u"SELECT pkey, [key] FROM Data WHERE pkey > ?"_s, {m_lastPkey});
+        while (q.next()) {
+            m_lastPkey = std::max(m_lastPkey, q.value(0).toLongLong());
+            if (!q.value(1).isNull())
+                m_keys.insert(folded(q.value(1).toString()));
+        }
+        q.finish();
+    }
+    bool contains(const QString& key) const { return m_keys.contains(folded(key)); }
+    void add(const QString& key) { m_keys.insert(folded(key)); }
+
+private:
+    static QString folded(const QString& key) { return key.toLower(); }
+
+    core::Database& m_db;
+    qint64 m_lastPkey = -1;
+    QSet<QString> m_keys;
+};
+
+void insertVehicle(core::Database& db, qint16 compId, const ExportVehicle& vehicle,
+                   const QString& stamp)
+{
+    db.execute(u"INSERT INTO Data (status, compid, [key], stocknum, cartruck, vin, yr, model, "
+               "msrp, lupdate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+               {qint16(-1), compId, vehicleKey(compId, vehicle.stock), vehicle.stock, qint16(0),
+                vehicle.vin, vehicle.year, vehicle.model, vehicle.msrp,
+                stamp.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(stamp)});
+}
+
+// Stores rows in batches and counts only what has been committed.
+class BatchWriter {
+public:
+    BatchWriter(core::Database& db, qint16 compId)
+        : m_db(db)
+        , m_compId(compId)
+        , m_keys(db)
+    {
+    }
+
+    void add(const ExportVehicle& vehicle, const QString& stamp)
+    {
+        if (!m_open) {
+            m_db.beginTransaction();
+            m_open = true;
+            m_keys.refresh();
+        }
+        const QString key = vehicleKey(m_compId, vehicle.stock);
+        if (!m_keys.contains(key)) {
+            insertVehicle(m_db, m_compId, vehicle, stamp);
+            m_keys.add(key);
+            ++m_pending;
+        }
+        if (++m_inBatch >= batchSize)
+            commit();
+    }
+
+    void commit()
+    {
+        if (!m_open)
+            return;
+        m_db.commit();
+        m_open = false;
+        m_committed += m_pending;
+        m_pending = 0;
+        m_inBatch = 0;
+    }
+
+    // After a failure: the rows stored so far stay when they can be committed.
+    void keepWhatWasStored()
+    {
+        try {
+            commit();
+        } catch (const std::exception&) {
+            core::LogError(u"Error in Import: the vehicles of the last batch were not stored"_s);
+            try {
+                m_db.rollback();
+            } catch (const std::exception&) {
+            }
+            m_open = false;
+        }
+    }
+
+    int added() const { return m_committed + m_pending; }
+    int committed() const { return m_committed; }
+
+private:
+    core::Database& m_db;
+    qint16 m_compId;
+    KnownKeys m_keys;
+    bool m_open = false;
+    int m_pending = 0;
+    int m_committed = 0;
+    int m_inBatch = 0;
+};
+
+void readExport(QFile& file, int variant, BatchWriter& writer, ImportResult& result,
+                ImportFeedback& feedback)
+{
+    const bool logLines = logsExportLines(variant);
+    const bool stamped = variant == 2;
+    qint64 bytesRead = 0;
+    while (!file.atEnd()) {
+        QByteArray bytes = file.readLine();
+        if (bytes.isEmpty() && file.error() != QFileDevice::NoError)
+            throw core::PlacardError(57, file.errorString(), u"Import"_s);
+        bytesRead += bytes.size();
+        if (result.linesRead == 0 && bytes.startsWith("\xEF\xBB\xBF"))
+            bytes.remove(0, 3);
+        ++result.linesRead;
+        const ExportColumns columns = exportColumns(decodeLine(bytes), variant);
+        if (logLines) {
+            for (const QString& line : exportLogLines(columns))
+                core::LogText(line);
+        }
+        if (const auto vehicle = exportVehicle(columns, variant))
+            writer.add(*vehicle, stamped ? updateStamp() : QString());
+        feedback.lineRead(bytesRead, result.linesRead, writer.added());
+    }
+}
+
+} // namespace
+
+bool isExportVariant(int variant)
+{
+    return columnOrder(variant).has_value();
+}
+
+bool logsExportLines(int variant)
+{
+    return variant == 3 || variant == 4;
+}
+
+ExportColumns exportColumns(const QString& line, int variant)
+{
+    ExportColumns columns;
+    if (line.size() <= shortestLine)
+        return columns;
+    qsizetype start = 0;
+    for (int i = 0; i < 5; ++i) {
+        const qsizetype tab = line.indexOf(u'\t', start);
+        if (tab < 0)
+            break;
+        columns[size_t(i)] = line.mid(start, tab - start);
+        start = tab + 1;
+        if (i == 4)
+            columns[5] = line.mid(start);
+    }
+    for (size_t i = 0; i < columns.size(); ++i) {
+        columns[i] = printing::trimBlanks(columns[i]);
+        if (i % 2 == 0)
+            columns[i] = columns[i].toUpper();
+    }
+    if (variant == 4)
+        columns[5] = printing::JustNum(columns[5]);
+    return columns;
+}
+
+QStringList exportLogLines(const ExportColumns& columns)
+{
+    QStringList lines;
+    QString text;
+    for (const QString& column : columns) {
+        text += u',' + column;
+        lines << text;
+    }
+    return lines;
+}
+
+std::optional<ExportVehicle> exportVehicle(const ExportColumns& columns, int variant)
+{
+    const auto order = columnOrder(variant);
+    if (!order)
+        return std::nullopt;
+    const auto at = [&columns](int index) { return columns[size_t(index)]; };
+    const auto msrp = reportNumber(at(order->msrp));
+    if (!reportNumber(at(order->year)) || !msrp)
+        return std::nullopt;
+    // A row without a stock number could never be found again in the main window.
+    if (at(order->stock).isEmpty())
+        return std::nullopt;
+    return ExportVehicle{at(order->stock), at(order->year), at(order->model), at(order->vin),
+                         std::round(*msrp * 10000) / 10000};
+}
+
+QString vehicleKey(qint16 compId, const QString& stock)
+{
+    return QString::number(compId) + u'-' + stock;
+}
+
+ImportResult importExportFile(core::Database& db, qint16 compId, int variant, const QString& path,
+                              ImportFeedback& feedback)
+{
+    ImportResult result;
+    result.reportPath = path;
+    BatchWriter writer(db, compId);
+    QFile file(path);
+    feedback.started(QFileInfo(path).size());
+    try {
+        if (!isExportVariant(variant))
+            throw core::PlacardError(5, u"Import variant %1 reads no export"_s.arg(variant),
+                                     u"Import"_s);
+        if (!file.open(QIODevice::ReadOnly))
+            throw core::PlacardError(53, u"Cannot read %1: %2"_s.arg(path, file.errorString()),
+                                     u"Import"_s);
+        readExport(file, variant, writer, result, feedback);
+        writer.commit();
+    } catch (const std::exception& e) {
+        core::LogError(u"Error in Import DataFile: "_s + path);
+        writer.keepWhatWasStored();
+        result.failed = true;
+        const auto* placard = dynamic_cast<const core::PlacardError*>(&e);
+        result.reason = placard ? placard->description() : QString::fromLocal8Bit(e.what());
+    }
+    result.added = writer.committed();
+    feedback.finished();
+    return result;
+}
+
+} // namespace importing

@@ -1,0 +1,138 @@
+#include "core/Settings.h"
+#include "support/StickerFixture.h"
+#include "support/TestText.h"
+
+#include <QDir>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using testing_support::StickerFixture;
+using testing_support::str;
+
+namespace {
+
+const QString exports = QStringLiteral(PLACARD_SOURCE_DIR) + u"/tests/import/fixtures/exports/"_s;
+
+struct ImportRun {
+    int status;
+    QString out;
+    QString err;
+};
+
+// A dealer's program directory with one company, run through placard-cli import.
+class ImportCli : public ::testing::Test {
+protected:
+    // Start-up needs the company's own copy of its label stock's layout.
+    void SetUp() override
+    {
+        core::RegSaveValue(u"CompID"_s, u"1"_s);
+        f.context.db.execute(
+            u"INSERT INTO PrintInfo (CompID, LabelID, seq, type, xl, xr, yb, yt, alignment, font, "
+            "fontsize, bold, underline, border, borderwidth, caps) SELECT 1, LabelID, seq, type, "
+            "xl, xr, yb, yt, alignment, font, fontsize, bold, underline, border, borderwidth, caps "
+            "FROM DefPrintInfo WHERE LabelID = 1"_s);
+    }
+
+    ImportRun import(const QStringList& args)
+    {
+        QProcess p;
+        QProcessEnvironment env;
+        env.insert(u"PLACARD_HOME"_s, f.home.path());
+        p.setProcessEnvironment(env);
+        p.start(QString::fromUtf8(PLACARD_CLI), QStringList{u"import"_s} + args);
+        p.waitForFinished(120000);
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    int vehicles()
+    {
+        QSqlQuery& q = f.context.db.query(u"SELECT COUNT(*) FROM Data WHERE status = -1"_s);
+        q.next();
+        const int n = q.value(0).toInt();
+        q.finish();
+        return n;
+    }
+
+    StickerFixture f;
+};
+
+TEST_F(ImportCli, ImportsAnExportAndASecondRunAddsNothing)
+{
+    const ImportRun first =
+        import({u"--variant"_s, u"2"_s, u"--file"_s, exports + u"variant2.txt"_s});
+    EXPECT_EQ(first.status, 0) << str(first.err);
+    EXPECT_EQ(first.out, u"Import Complete 2\n"_s);
+    EXPECT_EQ(first.err, QString());
+    EXPECT_EQ(vehicles(), 2);
+
+    const ImportRun second =
+        import({u"--variant"_s, u"2"_s, u"--file"_s, exports + u"variant2.txt"_s});
+    EXPECT_EQ(second.status, 0) << str(second.err);
+    EXPECT_EQ(second.out, u"Import Complete 0\n"_s);
+    EXPECT_EQ(vehicles(), 2);
+}
+
+TEST_F(ImportCli, VariantAndFileDefaultToTheSettings)
+{
+    core::RegSaveValue(u"Version"_s, u"4"_s);
+    core::RegSaveValue(u"ImportFile"_s, exports + u"variant4.txt"_s);
+    const ImportRun r = import({});
+    EXPECT_EQ(r.status, 0) << str(r.err);
+    EXPECT_EQ(r.out, u"Import Complete 2\n"_s);
+    QSqlQuery& q = f.context.db.query(u"SELECT model FROM Data WHERE [key] = '1-c3001'"_s);
+    ASSERT_TRUE(q.next()) << "variant 4 keeps the stock number's case";
+    EXPECT_EQ(q.value(0).toString(), u"F-150 XLT"_s);
+    q.finish();
+}
+
+TEST_F(ImportCli, ErrorsGoToStandardErrorWithExitOne)
+{
+    const QString missing = f.home.file(u"missing.txt"_s);
+    struct Case {
+        QStringList args;
+        int status;
+        QString errStart;
+    };
+    const Case cases[] = {
+        {{u"--variant"_s, u"3"_s, u"--file"_s, missing},
+         1,
+         u"Error Importing Data. DataFile: "_s + missing},
+        {{u"--variant"_s, u"7"_s}, 1, u"Import Error"_s},
+        {{u"--variant"_s, u"two"_s},
+         2,
+         u"placard-cli import: --variant needs a number, not 'two'"_s},
+        {{u"--file"_s}, 2, u"placard-cli import: cannot use '--file'"_s},
+        {{u"--variant"_s, u"1"_s, u"--file"_s, missing}, 2, u"placard-cli import: variant 1"_s},
+    };
+    for (const Case& c : cases) {
+        const ImportRun r = import(c.args);
+        EXPECT_EQ(r.status, c.status) << str(c.args.join(u' '));
+        EXPECT_TRUE(r.err.startsWith(c.errStart)) << str(r.err);
+        EXPECT_EQ(r.out, QString()) << str(c.args.join(u' '));
+    }
+    EXPECT_EQ(vehicles(), 0);
+}
+
+TEST_F(ImportCli, DownloadVariantWithoutAReportFails)
+{
+    QDir().mkpath(f.home.file(u"download"_s));
+    core::RegSaveValue(u"UCSDownload"_s, f.home.file(u"download"_s));
+    const ImportRun r = import({u"--variant"_s, u"1"_s});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, u"Could not Find Report\n"_s);
+    EXPECT_EQ(r.out, QString());
+}
+
+TEST_F(ImportCli, WithoutACompanyItCannotStart)
+{
+    core::RegSaveValue(u"CompID"_s, u"9"_s);
+    const ImportRun r = import({u"--variant"_s, u"2"_s, u"--file"_s, exports + u"variant2.txt"_s});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(u"placard-cli: cannot start"_s)) << str(r.err);
+    EXPECT_EQ(vehicles(), 0);
+}
+
+} // namespace
