@@ -4,6 +4,10 @@
 #include "core/AppContext.h"
 #include "core/ErrorLog.h"
 #include "core/Settings.h"
+#include "import/Engine.h"
+#include "import/Form1.h"
+#include "import/ReportImportCommand.h"
+#include "import/ReportImportFeedback.h"
 #include "printing/Form5.h"
 #include "setup/Form3.h"
 #include "setup/ModelList.h"
@@ -24,6 +28,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -116,6 +121,12 @@ void frmPlacardMain::createMenus()
     Add = entry(File, u"&Add Items"_s, u"Add"_s);
     Setup = entry(File, u"&Setup"_s, u"Setup"_s);
     Import = entry(File, u"&Import Data"_s, u"Import"_s);
+    QAction* importSettings = entry(File, u"Import Se&ttings..."_s, u"ImportSettings"_s);
+    connect(importSettings, &QAction::triggered, this, [this] {
+        importing::Form1 window([](const importing::Definition& d) { importing::CheckData(d); },
+                                this);
+        ui::prompter().modal(window);
+    });
     mnuDelete = entry(File, u"&Delete Record"_s, u"mnuDelete"_s);
     mnuDelete->setEnabled(false);
     exit = entry(File, u"E&xit"_s, u"exit"_s);
@@ -348,9 +359,58 @@ void frmPlacardMain::Setup_Click()
     showModal(window);
 }
 
+namespace {
+
+// The busy pointer for the whole run, and a progress bar once a report is
+// long enough to be waited for.
+class WindowImportFeedback final : public importing::ImportFeedback {
+public:
+    explicit WindowImportFeedback(QWidget* parent)
+        : m_parent(parent)
+    {
+    }
+    ~WindowImportFeedback() override { finished(); }
+
+    void started(qint64 totalBytes) override
+    {
+        if (!m_busy)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        m_busy = true;
+        m_total = totalBytes;
+        if (totalBytes > 256 * 1024) {
+            m_bar =
+                std::make_unique<QProgressDialog>(u"Importing..."_s, QString(), 0, 1000, m_parent);
+            m_bar->setWindowModality(Qt::WindowModal);
+            m_bar->setMinimumDuration(500);
+        }
+    }
+    void lineRead(qint64 bytesRead, int, int) override
+    {
+        if (m_bar && m_total > 0)
+            m_bar->setValue(int(bytesRead * 1000 / m_total));
+        QCoreApplication::processEvents();
+    }
+    void finished() override
+    {
+        m_bar.reset();
+        if (m_busy)
+            QGuiApplication::restoreOverrideCursor();
+        m_busy = false;
+    }
+
+private:
+    QWidget* m_parent;
+    std::unique_ptr<QProgressDialog> m_bar;
+    qint64 m_total = 0;
+    bool m_busy = false;
+};
+
+} // namespace
+
 void frmPlacardMain::Import_Click()
 {
-    // The report import command is not part of this program yet.
+    WindowImportFeedback feedback(this);
+    importing::ImportCommand(m_context, feedback);
 }
 
 void frmPlacardMain::print_Click()
