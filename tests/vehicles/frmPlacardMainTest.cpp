@@ -1,7 +1,10 @@
 #include "vehicles/frmPlacardMain.h"
 
 #include "catalogue/frmPlacardItems.h"
+#include "import/ReportImportExport.h"
+#include "import/ReportImportFeedback.h"
 #include "printing/Form5.h"
+#include "printing/VehicleList.h"
 #include "setup/Form2.h"
 #include "setup/Form3.h"
 #include "setup/ModelList.h"
@@ -742,6 +745,38 @@ TEST_F(MainWindowTest, CancelDropsTheLoadedVehicleInsteadOfEndingTheProgram)
     q.finish();
     window->Command2->click();
     EXPECT_EQ(requests, 1);
+}
+
+TEST_F(MainWindowTest, AnImportedVehicleCompletedHereWaitsForItsSticker)
+{
+    QFile file(fixture.home.file(u"export.txt"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Stock\tYear\tModel\tBody\tVIN\tMSRP\r\n"
+               "I200\t2024\tCivic\tSedan\t1HGCM82633A004352\t$24,100.00\r\n");
+    file.close();
+    importing::ImportFeedback quiet;
+    ASSERT_EQ(
+        importing::importExportFile(context.db, context.CompID, 2, file.fileName(), quiet).added,
+        1);
+    const QString status = u"SELECT status FROM Data WHERE stocknum = 'I200'"_s;
+    EXPECT_EQ(column(status).toInt(), -1);
+    const auto waiting = [this] {
+        printing::openVehicleSearch(context, printing::SearchMode::NotPrinted, {});
+        return context.vehicles.recordCount();
+    };
+    EXPECT_EQ(waiting(), 0) << "an imported vehicle is not offered before it is completed";
+
+    window->Text1[0]->setText(u"I200"_s);
+    window->Text1_LostFocus(0);
+    ASSERT_EQ(str(window->Command1->text()), "&Update");
+    EXPECT_EQ(str(window->Combo2->currentText()), "Civic");
+    tick(u"PFP-100"_s, true);
+    window->Command1_Click();
+
+    EXPECT_EQ(column(status).toInt(), 0);
+    EXPECT_EQ(waiting(), 1);
+    EXPECT_EQ(str(context.vehicles.value(u"stocknum"_s).toString()), "I200");
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 1);
 }
 
 TEST(AboutBoxTest, ShowsTheVersionAndClosesByItself)
