@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +135,61 @@ TEST_F(ImportCli, WithoutACompanyItCannotStart)
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.contains(u"placard-cli: cannot start"_s)) << str(r.err);
     EXPECT_EQ(vehicles(), 0);
+}
+
+// An import killed at random moments leaves whole vehicles only; running it
+// again adds the rest and nothing twice.
+TEST_F(ImportCli, KilledPartWayLeavesWholeVehiclesAndARerunAddsTheRest)
+{
+    constexpr int total = 40000;
+    QFile file(f.home.file(u"big.txt"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Stock\tYear\tModel\tBody\tVIN\tMSRP\r\n");
+    for (int i = 0; i < total; ++i)
+        file.write(QStringLiteral("K%1\t2024\tCivic\tSedan\t1HGCM82633A004352\t$24,100.00\r\n")
+                       .arg(i, 6, 10, QLatin1Char('0'))
+                       .toLatin1());
+    file.close();
+    const QStringList args{u"--variant"_s, u"2"_s, u"--file"_s, file.fileName()};
+    const auto incomplete = [this] {
+        QSqlQuery& q = f.context.db.query(
+            u"SELECT COUNT(*) FROM Data WHERE status = -1 AND (model IS NULL OR vin IS NULL OR "
+            "msrp IS NULL OR [key] IS NULL)"_s);
+        q.next();
+        const int n = q.value(0).toInt();
+        q.finish();
+        return n;
+    };
+    const auto duplicates = [this] {
+        QSqlQuery& q = f.context.db.query(
+            u"SELECT COUNT(*) - COUNT(DISTINCT [key]) FROM Data WHERE status = -1"_s);
+        q.next();
+        const int n = q.value(0).toInt();
+        q.finish();
+        return n;
+    };
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        QProcess p;
+        QProcessEnvironment env;
+        env.insert(u"PLACARD_HOME"_s, f.home.path());
+        p.setProcessEnvironment(env);
+        p.start(QString::fromUtf8(PLACARD_CLI), QStringList{u"import"_s} + args);
+        ASSERT_TRUE(p.waitForStarted());
+        QThread::msleep(random.bounded(50, 1500));
+        p.kill();
+        p.waitForFinished(60000);
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", attempt " + std::to_string(attempt));
+        EXPECT_EQ(incomplete(), 0);
+        EXPECT_EQ(duplicates(), 0);
+        EXPECT_LE(vehicles(), total);
+    }
+    const ImportRun last = import(args);
+    EXPECT_EQ(last.status, 0) << str(last.err);
+    EXPECT_EQ(vehicles(), total);
+    EXPECT_EQ(duplicates(), 0);
+    EXPECT_EQ(incomplete(), 0);
 }
 
 } // namespace
