@@ -5,6 +5,7 @@
 #include "core/ErrorLog.h"
 #include "ui/Prompts.h"
 
+#include <QSet>
 #include <QSqlRecord>
 
 using namespace Qt::StringLiterals;
@@ -22,9 +23,8 @@ struct StagedVehicle {
     QVariant msrp;
 };
 
-QVariant column(const QSqlQuery& q, const QSqlRecord& record, const QString& name)
+QVariant column(const QSqlQuery& q, int at)
 {
-    const int at = record.indexOf(name);
     return at < 0 ? QVariant() : q.value(at);
 }
 
@@ -34,13 +34,17 @@ std::vector<StagedVehicle> stagedVehicles(core::Database& db)
 {
     QSqlQuery& q = db.query(u"SELECT * FROM \"Input\""_s);
     const QSqlRecord record = q.record();
-    if (record.indexOf(u"stocknum"_s) < 0)
+    const int stocknum = record.indexOf(u"stocknum"_s);
+    if (stocknum < 0)
         throw core::PlacardError(3265, u"Input has no column stocknum."_s, u"ImportData"_s);
+    const int cartruck = record.indexOf(u"cartruck"_s);
+    const int model = record.indexOf(u"model"_s);
+    const int vin = record.indexOf(u"vin"_s);
+    const int msrp = record.indexOf(u"msrp"_s);
     std::vector<StagedVehicle> rows;
     while (q.next()) {
-        rows.push_back({column(q, record, u"stocknum"_s), column(q, record, u"cartruck"_s),
-                        column(q, record, u"model"_s), column(q, record, u"vin"_s),
-                        column(q, record, u"msrp"_s)});
+        rows.push_back({column(q, stocknum), column(q, cartruck), column(q, model), column(q, vin),
+                        column(q, msrp)});
     }
     q.finish();
     return rows;
@@ -54,14 +58,45 @@ QString withoutLeadingZeros(const QString& stock)
     return stock.mid(first);
 }
 
-bool vehicleExists(core::Database& db, qint16 compId, const QString& stock)
-{
-    QSqlQuery& q =
-        db.query(u"SELECT 1 FROM data WHERE compid = ? AND stocknum = ?"_s, {compId, stock});
-    const bool found = q.next();
-    q.finish();
-    return found;
-}
+// The company's stock numbers, compared as the database compares them. Topped
+// up by reading only rows added since the last look, so each staging row is
+// checked without a query of its own and rows another workstation adds
+// meanwhile still count.
+class CompanyStocks {
+public:
+    CompanyStocks(core::Database& db, qint16 compId)
+        : m_db(db)
+        , m_compId(compId)
+    {
+    }
+
+    void refresh()
+    {
+        QSqlQuery& q =
+            m_db.query(u"SELECT rowid, stocknum FROM data WHERE compid = ? AND rowid > ?"_s,
+                       {m_compId, m_lastRow});
+        while (q.next()) {
+            m_lastRow = std::max(m_lastRow, q.value(0).toLongLong());
+            if (!q.value(1).isNull())
+                m_stocks.insert(detail::foldedLikeNocase(q.value(1).toString()));
+        }
+        q.finish();
+    }
+    bool contains(const QString& stock) const
+    {
+        return m_stocks.contains(detail::foldedLikeNocase(stock));
+    }
+    void add(const QString& stock) { m_stocks.insert(detail::foldedLikeNocase(stock)); }
+
+private:
+    core::Database& m_db;
+    qint16 m_compId;
+    qint64 m_lastRow = -1;
+    QSet<QString> m_stocks;
+};
+
+// Rows looked at between top-ups of the stock numbers.
+constexpr int rowsPerLook = 200;
 
 // Anything but "C" in the staging row makes a truck; no value makes a car.
 int carTruck(const QVariant& staged)
@@ -89,14 +124,19 @@ int ImportData(const Definition& definition, qint16 compId)
         db.openSqlite(definition.database, core::SqliteFile::MustExist);
         const std::vector<StagedVehicle> rows = stagedVehicles(db);
         detail::BatchWriter batch(db);
+        CompanyStocks present(db, compId);
         try {
+            int looked = 0;
             for (const StagedVehicle& staged : rows) {
                 detail::letEventsRun();
+                if (looked++ % rowsPerLook == 0)
+                    present.refresh();
                 // A row without a stock number names no vehicle.
                 const QString stock = withoutLeadingZeros(staged.stocknum.toString());
-                if (stock.isEmpty() || vehicleExists(db, compId, stock))
+                if (stock.isEmpty() || present.contains(stock))
                     continue;
                 addVehicle(db, compId, stock, staged);
+                present.add(stock);
                 ++added;
                 batch.rowWritten();
             }

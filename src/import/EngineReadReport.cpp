@@ -93,10 +93,9 @@ public:
     }
 
     void clear() { m_values.fill(QVariant()); }
-    void set(const QString& name, const QVariant& value)
-    {
-        m_values[m_at.value(name.toLower())] = value;
-    }
+    // Where a field's value goes; looked up once, not per record.
+    qsizetype columnOf(const QString& name) const { return m_at.value(name.toLower()); }
+    void set(qsizetype column, const QVariant& value) { m_values[column] = value; }
     void store(core::Database& db, int compId)
     {
         m_values[m_compIdAt] = compId;
@@ -131,6 +130,11 @@ public:
         , m_qualifier(definition.qualifiers[0].value)
         , m_row(row)
     {
+        for (const std::vector<FieldDef>& group : m_groups) {
+            m_columns.emplace_back();
+            for (const FieldDef& field : group)
+                m_columns.back().push_back(row.columnOf(field.name));
+        }
         if (m_qualifierAt < 1)
             throw core::PlacardError(
                 5, u"Qualifier position %1 is not a column of a line."_s.arg(m_qualifierAt),
@@ -171,14 +175,18 @@ private:
     void fill(const QString& line)
     {
         if (m_group < int(m_groups.size())) {
-            for (const FieldDef& field : m_groups[m_group])
-                m_row.set(field.name,
+            const std::vector<FieldDef>& fields = m_groups[m_group];
+            for (size_t i = 0; i < fields.size(); ++i) {
+                const FieldDef& field = fields[i];
+                m_row.set(m_columns[m_group][i],
                           convertField(cutField(line, field.position, field.length), field.kind));
+            }
         }
         ++m_group;
     }
 
     std::vector<std::vector<FieldDef>> m_groups;
+    std::vector<std::vector<qsizetype>> m_columns; // staging column of each field
     int m_qualifierAt;
     QString m_qualifier;
     StagingRow& m_row;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QString>
 
@@ -34,11 +35,18 @@ private:
     bool m_shown;
 };
 
-// Lets windows repaint once per report line or staging row.
+// Lets windows repaint while report lines and staging rows go by: at most every
+// 20 ms, which keeps a window responsive; running the event loop for each of
+// tens of thousands of lines cost more than reading them.
 inline void letEventsRun()
 {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
+    if (!QCoreApplication::instance())
+        return;
+    static QElapsedTimer sinceLastRun;
+    if (sinceLastRun.isValid() && sinceLastRun.elapsed() < 20)
+        return;
+    QCoreApplication::processEvents();
+    sinceLastRun.start();
 }
 
 // Writes in transactions of a bounded number of rows, so an interrupted run
@@ -62,6 +70,17 @@ private:
     bool m_open = false;
     void begin();
 };
+
+// Text folded as the database compares text columns (COLLATE NOCASE): only
+// the letters A to Z, so an in-memory look-up finds what a query would.
+inline QString foldedLikeNocase(QString text)
+{
+    for (QChar& c : text) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return text;
+}
 
 // The description of the exception being handled.
 QString currentErrorText();

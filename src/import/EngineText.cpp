@@ -57,7 +57,9 @@ std::optional<double> parseNumber(const QString& digits)
 {
     if (digits.isEmpty() || digits.contains(u' '))
         return std::nullopt;
-    for (const QLocale& locale : {QLocale::system(), QLocale::c()}) {
+    // Built once: making a locale costs more than the parse itself.
+    static const QLocale locales[] = {QLocale::system(), QLocale::c()};
+    for (const QLocale& locale : locales) {
         bool ok = false;
         const double value = locale.toDouble(digits, &ok);
         if (ok && std::isfinite(value))

@@ -3,10 +3,11 @@
 #include "core/Database.h"
 #include "core/ErrorLog.h"
 #include "import/Engine.h"
+#include "import/EngineSupport.h"
 #include "import/ReportImportFeedback.h"
 #include "printing/TextFormat.h"
 
-#include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -50,12 +51,27 @@ std::optional<ColumnOrder> columnOrder(int variant)
     }
 }
 
-QString updateStamp()
-{
-    const QLocale locale = QLocale::system();
-    return locale.toString(QDate::currentDate(), QLocale::ShortFormat) + u' ' +
-           locale.toString(QTime::currentTime(), QLocale::ShortFormat);
-}
+// The time stamp of a row, formatted once a second rather than once a row:
+// formatting took a tenth of a long import.
+class UpdateStamp {
+public:
+    QString now()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        const qint64 second = now.toSecsSinceEpoch();
+        if (second != m_second) {
+            const QLocale locale = QLocale::system();
+            m_text = locale.toString(now.date(), QLocale::ShortFormat) + u' ' +
+                     locale.toString(now.time(), QLocale::ShortFormat);
+            m_second = second;
+        }
+        return m_text;
+    }
+
+private:
+    qint64 m_second = -1;
+    QString m_text;
+};
 
 // Exports come from Windows systems: usually Windows-1252, sometimes UTF-8.
 QString decodeLine(QByteArray bytes)
@@ -93,20 +109,20 @@ public:
     void add(const QString& key) { m_keys.insert(folded(key)); }
 
 private:
-    static QString folded(const QString& key) { return key.toLower(); }
+    static QString folded(const QString& key) { return detail::foldedLikeNocase(key); }
 
     core::Database& m_db;
     qint64 m_lastPkey = -1;
     QSet<QString> m_keys;
 };
 
-void insertVehicle(core::Database& db, qint16 compId, const ExportVehicle& vehicle,
-                   const QString& stamp)
+void insertVehicle(core::Database& db, qint16 compId, const QString& key,
+                   const ExportVehicle& vehicle, const QString& stamp)
 {
     db.execute(u"INSERT INTO Data (status, compid, [key], stocknum, cartruck, vin, yr, model, "
                "msrp, lupdate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-               {qint16(-1), compId, vehicleKey(compId, vehicle.stock), vehicle.stock, qint16(0),
-                vehicle.vin, vehicle.year, vehicle.model, vehicle.msrp,
+               {qint16(-1), compId, key, vehicle.stock, qint16(0), vehicle.vin, vehicle.year,
+                vehicle.model, vehicle.msrp,
                 stamp.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(stamp)});
 }
 
@@ -129,7 +145,7 @@ public:
         }
         const QString key = vehicleKey(m_compId, vehicle.stock);
         if (!m_keys.contains(key)) {
-            insertVehicle(m_db, m_compId, vehicle, stamp);
+            insertVehicle(m_db, m_compId, key, vehicle, stamp);
             m_keys.add(key);
             ++m_pending;
         }
@@ -181,6 +197,7 @@ void readExport(QFile& file, int variant, BatchWriter& writer, ImportResult& res
 {
     const bool logLines = logsExportLines(variant);
     const bool stamped = variant == 2;
+    UpdateStamp stamp;
     qint64 bytesRead = 0;
     while (!file.atEnd()) {
         QByteArray bytes = file.readLine();
@@ -196,7 +213,7 @@ void readExport(QFile& file, int variant, BatchWriter& writer, ImportResult& res
                 core::LogText(line);
         }
         if (const auto vehicle = exportVehicle(columns, variant))
-            writer.add(*vehicle, stamped ? updateStamp() : QString());
+            writer.add(*vehicle, stamped ? stamp.now() : QString());
         feedback.lineRead(bytesRead, result.linesRead, writer.added());
     }
 }
