@@ -20,32 +20,33 @@ QString capitalised(const QString& text)
 }
 
 // A comma gets one blank after it; a comma that ends the text goes.
-void spaceCommas(QString& text)
+// One blank after every comma; a comma that ends the text goes. Built in one
+// pass, so a long hostile field costs no more than its length.
+QString spaceCommas(const QString& text)
 {
+    QString out;
+    out.reserve(text.size() + text.size() / 4);
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != u',')
+        if (text[i] != u',') {
+            out += text[i];
             continue;
-        if (i == text.size() - 1) {
-            text.chop(1);
-            return;
         }
+        if (i == text.size() - 1)
+            break;
+        out += u',';
         if (text[i + 1] != u' ')
-            text.insert(i + 1, u' ');
+            out += u' ';
     }
+    return out;
 }
 
-// Each blank joins two capitalised parts; runs of blanks fold into one as the
-// text shrinks under the scan.
-void capitaliseWords(QString& text)
+// Every word capitalised, runs of blanks folded into one.
+QString capitaliseWords(const QString& text)
 {
-    const qsizetype passLength = text.size();
-    for (qsizetype i = 0; i < passLength; ++i) {
-        if (i >= text.size() - 1 || text[i] != u' ')
-            continue;
-        const QString before = capitalised(trimBlanks(text.left(i)));
-        const QString after = capitalised(trimBlanks(text.mid(i + 1)));
-        text = after.isEmpty() ? before : before + u' ' + after;
-    }
+    QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+    for (QString& word : words)
+        word = capitalised(word);
+    return words.join(u' ');
 }
 
 int twoDigitYear(int year)
@@ -87,10 +88,7 @@ QString CapWords(const QString& text)
     QString words = trimBlanks(text);
     if (words.isEmpty())
         return {};
-    words = capitalised(words.toLower());
-    spaceCommas(words);
-    capitaliseWords(words);
-    return words;
+    return capitaliseWords(spaceCommas(words.toLower()));
 }
 
 std::optional<QDate> reportDate(const QString& text)

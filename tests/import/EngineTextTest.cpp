@@ -54,9 +54,20 @@ TEST(CapWords, CapitalisesNamesTypedInCapitals)
         {u"A,  ,"_s, u"A,"_s},
         {u""_s, u""_s},
         {u"    "_s, u""_s},
+        // The comma goes and leaves no blank behind.
+        {u"DOE ,"_s, u"Doe"_s},
     };
     for (const auto& c : cases)
         EXPECT_EQ(str(CapWords(c.in)), str(c.out)) << str(c.in);
+}
+
+// A field cut from a hostile report can be as long as its line; it must be
+// handled in one pass (this one took minutes when each blank rebuilt the text).
+TEST(CapWords, ALongFieldOfManyWordsComesOutWhole)
+{
+    const QString words = u"AB,CD "_s.repeated(40000);
+    const QString expected = (u"Ab, Cd "_s.repeated(40000)).trimmed();
+    EXPECT_EQ(CapWords(words), expected);
 }
 
 struct ConvertCase {
