@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   fonts-liberation fonts-liberation2 fontconfig
   poppler-utils sqlite3 time cups-daemon cups-client util-linux
+  clang libclang-rt-14-dev
 )
 
 missing=()
