@@ -1,12 +1,11 @@
 #include "catalogue/ItemCatalogue.h"
+#include "core/TimeStamp.h"
 
 #include "core/AppContext.h"
 #include "core/ErrorLog.h"
 #include "printing/TextFormat.h"
 
-#include <QDate>
 #include <QLocale>
-#include <QTime>
 
 #include <cfenv>
 #include <cmath>
@@ -155,19 +154,12 @@ void markDeleted(core::AppContext& context)
     try {
         items.setValue(u"status"_s, deletedItem);
         items.setValue(u"luser"_s, context.logonUser);
-        items.setValue(u"lupdate"_s, timeStamp());
+        items.setValue(u"lupdate"_s, core::timeStamp());
         items.update();
     } catch (...) {
         items.cancelUpdate();
         throw;
     }
-}
-
-QString timeStamp()
-{
-    const QLocale locale = QLocale::system();
-    return locale.toString(QDate::currentDate(), QLocale::ShortFormat) + u' ' +
-           locale.toString(QTime::currentTime(), QLocale::ShortFormat);
 }
 
 } // namespace catalogue

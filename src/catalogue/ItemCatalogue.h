@@ -85,7 +85,4 @@ void storeItem(core::AppContext& context, bool isNew, const ItemEntry& entry);
 // Marks the items set's current row deleted by the logon user, now.
 void markDeleted(core::AppContext& context);
 
-// The date and time in the system's short forms, joined by one blank.
-QString timeStamp();
-
 } // namespace catalogue

@@ -1,4 +1,5 @@
 #include "cli/CliSupport.h"
+#include "core/TimeStamp.h"
 
 #include "core/AppContext.h"
 #include "core/Paths.h"
@@ -6,13 +7,10 @@
 #include "printing/QtPrinterSystem.h"
 #include "vin/VinInfo.h"
 
-#include <QDate>
 #include <QDir>
 #include <QImage>
-#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTime>
 
 using namespace Qt::StringLiterals;
 
@@ -157,13 +155,6 @@ const std::vector<DemoVehicle> demoVehicles = {
       u"NTF-04"_s, u"PRP-99"_s}},
 };
 
-QString stamp()
-{
-    const QLocale locale = QLocale::system();
-    return locale.toString(QDate::currentDate(), QLocale::ShortFormat) + u' ' +
-           locale.toString(QTime::currentTime(), QLocale::ShortFormat);
-}
-
 QString withCheckDigit(QString vin)
 {
     vin[8] = u'0';
@@ -201,7 +192,7 @@ void drawLogo(const QString& path)
 int insertCompany(core::Database& db, const QString& logoPath)
 {
     QStringList columns{u"printer"_s, u"rcol"_s, u"xadj"_s, u"yadj"_s, u"labelid"_s, u"lupdate"_s};
-    QVariantList values{printing::pdfPrinterName, 4.25, 0.0, 0.0, 1, stamp()};
+    QVariantList values{printing::pdfPrinterName, 4.25, 0.0, 0.0, 1, core::timeStamp()};
     for (int i = 0; i < companyTexts.size(); ++i) {
         columns << u"s"_s + QString::number(i);
         values << (i == 1 ? logoPath : companyTexts[i]);
@@ -257,7 +248,7 @@ void insertVehicles(core::Database& db, int company, const QString& user)
             models.insert(v.model);
             db.execute(u"INSERT INTO Models (compid, model, cartruck, luser, lupdate) VALUES "
                        "(?, ?, ?, ?, ?)"_s,
-                       {company, v.model, v.cartruck, user, stamp()});
+                       {company, v.model, v.cartruck, user, core::timeStamp()});
         }
         double total = v.msrp;
         for (const QString& pn : v.items)
@@ -279,7 +270,7 @@ void insertVehicles(core::Database& db, int company, const QString& user)
             {u"status"_s, 0},
             {u"destdel"_s, 0.0},
             {u"luser"_s, user},
-            {u"lupdate"_s, stamp()},
+            {u"lupdate"_s, core::timeStamp()},
         };
         for (const auto& [column, value] : fields)
             row.setValue(column, value);

@@ -1,11 +1,9 @@
 #include "core/ErrorLog.h"
+#include "core/TimeStamp.h"
 
 #include "core/Paths.h"
 
-#include <QDate>
 #include <QFile>
-#include <QLocale>
-#include <QTime>
 
 #include <exception>
 
@@ -45,13 +43,6 @@ CurrentError currentError()
     }
 }
 
-QString dateAndTime()
-{
-    const QLocale locale = QLocale::system();
-    return locale.toString(QDate::currentDate(), QLocale::ShortFormat) + u"  "_s +
-           locale.toString(QTime::currentTime(), QLocale::ShortFormat);
-}
-
 // A log that cannot be written loses the line; the caller carries on.
 void appendLine(const QString& path, const QString& line)
 {
@@ -79,7 +70,8 @@ void LogError(const QString& message)
         const CurrentError error = currentError();
         appendLine(errorLogPath(), u"Msg: "_s + message + u"  Error: "_s +
                                        QString::number(error.number) + u"  "_s + error.description +
-                                       u"  "_s + error.source + u"  "_s + dateAndTime());
+                                       u"  "_s + error.source + u"  "_s +
+                                       timeStamp(QDateTime::currentDateTime(), u"  "_s));
     } catch (...) {
     }
 }
@@ -87,7 +79,8 @@ void LogError(const QString& message)
 void LogText(const QString& message)
 {
     try {
-        appendLine(textLogPath(), message + u"  "_s + dateAndTime());
+        appendLine(textLogPath(),
+                   message + u"  "_s + timeStamp(QDateTime::currentDateTime(), u"  "_s));
     } catch (...) {
     }
 }

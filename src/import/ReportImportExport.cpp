@@ -1,4 +1,5 @@
 #include "import/ReportImportExport.h"
+#include "core/TimeStamp.h"
 
 #include "core/Database.h"
 #include "core/ErrorLog.h"
@@ -10,10 +11,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSet>
 #include <QStringDecoder>
-#include <QTime>
 
 #include <cmath>
 
@@ -60,9 +59,7 @@ public:
         const QDateTime now = QDateTime::currentDateTime();
         const qint64 second = now.toSecsSinceEpoch();
         if (second != m_second) {
-            const QLocale locale = QLocale::system();
-            m_text = locale.toString(now.date(), QLocale::ShortFormat) + u' ' +
-                     locale.toString(now.time(), QLocale::ShortFormat);
+            m_text = core::timeStamp(now);
             m_second = second;
         }
         return m_text;

@@ -3,7 +3,6 @@
 #include "core/AppContext.h"
 #include "printing/LoadLabels.h"
 
-#include <QDateTime>
 #include <QLocale>
 
 #include <cmath>
@@ -57,14 +56,6 @@ std::optional<double> inchesText(const QString& text)
     if (!value || std::abs(*value) > printing::maxInches)
         return std::nullopt;
     return value;
-}
-
-QString timeStamp()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale = QLocale::system();
-    return locale.toString(now.date(), QLocale::ShortFormat) + u' ' +
-           locale.toString(now.time(), QLocale::ShortFormat);
 }
 
 int firstInconsistentSlot(const printing::LayoutTable& layout)

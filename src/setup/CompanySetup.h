@@ -24,9 +24,6 @@ std::optional<double> numericText(const QString& text);
 // beyond any sheet would make the stored layout unloadable.
 std::optional<double> inchesText(const QString& text);
 
-// The current date and time as the program stamps rows.
-QString timeStamp();
-
 // A company row as the setup window writes it.
 struct CompanyValues {
     std::array<QString, 15> s;                         // s0 to s14

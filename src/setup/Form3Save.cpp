@@ -1,5 +1,6 @@
 // Saving and closing the setup window.
 
+#include "core/TimeStamp.h"
 #include "setup/Form3.h"
 
 #include "core/AppContext.h"
@@ -82,7 +83,7 @@ CompanyValues Form3::valuesFromWindow(qint16 labelId) const
     values.xadj = inchesText(text1(15));
     values.yadj = inchesText(text1(16));
     values.labelId = labelId;
-    values.lupdate = timeStamp();
+    values.lupdate = core::timeStamp();
     return values;
 }
 

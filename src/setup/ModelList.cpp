@@ -1,4 +1,5 @@
 #include "setup/ModelList.h"
+#include "core/TimeStamp.h"
 
 #include "core/AppContext.h"
 #include "core/ErrorLog.h"
@@ -6,9 +7,6 @@
 #include "ui/Prompts.h"
 
 #include <QComboBox>
-#include <QDate>
-#include <QLocale>
-#include <QTime>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -16,13 +14,6 @@ using namespace Qt::StringLiterals;
 namespace setup {
 
 namespace {
-
-QString timeStamp()
-{
-    const QLocale locale = QLocale::system();
-    return locale.toString(QDate::currentDate(), QLocale::ShortFormat) + u' ' +
-           locale.toString(QTime::currentTime(), QLocale::ShortFormat);
-}
 
 void openCompanyModels(core::AppContext& context)
 {
@@ -157,7 +148,7 @@ void appendModel(core::AppContext& context, const QString& model, int cartruck)
         models.setValue(u"model"_s, model);
         models.setValue(u"cartruck"_s, cartruck);
         models.setValue(u"luser"_s, context.logonUser);
-        models.setValue(u"lupdate"_s, timeStamp());
+        models.setValue(u"lupdate"_s, core::timeStamp());
         models.update();
     } catch (...) {
         models.cancelUpdate();

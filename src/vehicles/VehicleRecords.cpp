@@ -1,11 +1,9 @@
 #include "vehicles/VehicleRecords.h"
+#include "core/TimeStamp.h"
 
 #include "core/AppContext.h"
 
-#include <QDate>
-#include <QLocale>
 #include <QRegularExpression>
-#include <QTime>
 
 #include <cmath>
 
@@ -43,7 +41,7 @@ void fillVehicleRow(core::AppContext& context, const VehicleEntry& entry,
         {u"status"_s, 0},
         {u"destdel"_s, 0.0},
         {u"luser"_s, context.logonUser},
-        {u"lupdate"_s, saveStamp()},
+        {u"lupdate"_s, core::timeStamp()},
     };
     for (const auto& [column, value] : fields)
         row.setValue(column, value);
@@ -156,13 +154,6 @@ std::optional<double> msrpAmount(const QString& text)
     if (!ok || !std::isfinite(value) || std::llround(value * 10000) == 0)
         return std::nullopt;
     return value;
-}
-
-QString saveStamp()
-{
-    const QLocale locale = QLocale::system();
-    return locale.toString(QDate::currentDate(), QLocale::ShortFormat) + u' ' +
-           locale.toString(QTime::currentTime(), QLocale::ShortFormat);
 }
 
 int saveVehicle(core::AppContext& context, const VehicleEntry& entry,

@@ -72,9 +72,6 @@ std::optional<qint32> modelKind(core::AppContext& context, const QString& model)
 // decimals. Accepts what the window itself shows: "$", thousands commas.
 std::optional<double> msrpAmount(const QString& text);
 
-// "<date> <time>" in the system's short forms, as lupdate columns hold it.
-QString saveStamp();
-
 // The row a save writes to could not be found: the loaded vehicle was deleted
 // meanwhile, or the new row's key did not come back.
 class VehicleRowMissing : public core::PlacardError {
