@@ -77,26 +77,6 @@ LabelStock readStock(core::ResultSet& rows)
     return stock;
 }
 
-PrintInfoRecord readRecord(const core::ResultSet& rows)
-{
-    PrintInfoRecord r;
-    r.seq = requiredShort(rows, u"seq"_s);
-    r.type = requiredShort(rows, u"type"_s);
-    r.xl = requiredInches(rows, u"xl"_s);
-    r.xr = requiredInches(rows, u"xr"_s);
-    r.yt = requiredInches(rows, u"yt"_s);
-    r.yb = requiredInches(rows, u"yb"_s);
-    r.alignment = requiredShort(rows, u"alignment"_s);
-    r.font = required(rows, u"font"_s).toString();
-    r.fontsize = requiredInRange(rows, u"fontsize"_s, minFontPoints, maxFontPoints);
-    r.bold = requiredShort(rows, u"bold"_s);
-    r.underline = requiredShort(rows, u"underline"_s);
-    r.border = requiredShort(rows, u"border"_s);
-    r.borderwidth = requiredShort(rows, u"borderwidth"_s);
-    r.caps = requiredShort(rows, u"caps"_s);
-    return r;
-}
-
 // Returns false when the stock row is missing; the stock then holds the
 // fallback settings.
 bool loadStock(core::AppContext& context, core::ResultSet& rows, qint16 labelId)
@@ -133,7 +113,7 @@ bool loadElements(core::AppContext& context, core::ResultSet& rows, qint16 label
     for (; !rows.eof(); rows.moveNext()) {
         if (count == loaded.size())
             return false; // a 25th row
-        loaded[count++] = readRecord(rows);
+        loaded[count++] = readPrintInfoRecord(rows);
     }
     core::CloseResultSet(rows);
     if (count != layoutElementCount)
@@ -143,6 +123,26 @@ bool loadElements(core::AppContext& context, core::ResultSet& rows, qint16 label
 }
 
 } // namespace
+
+PrintInfoRecord readPrintInfoRecord(const core::ResultSet& rows)
+{
+    PrintInfoRecord r;
+    r.seq = requiredShort(rows, u"seq"_s);
+    r.type = requiredShort(rows, u"type"_s);
+    r.xl = requiredInches(rows, u"xl"_s);
+    r.xr = requiredInches(rows, u"xr"_s);
+    r.yt = requiredInches(rows, u"yt"_s);
+    r.yb = requiredInches(rows, u"yb"_s);
+    r.alignment = requiredShort(rows, u"alignment"_s);
+    r.font = required(rows, u"font"_s).toString();
+    r.fontsize = requiredInRange(rows, u"fontsize"_s, minFontPoints, maxFontPoints);
+    r.bold = requiredShort(rows, u"bold"_s);
+    r.underline = requiredShort(rows, u"underline"_s);
+    r.border = requiredShort(rows, u"border"_s);
+    r.borderwidth = requiredShort(rows, u"borderwidth"_s);
+    r.caps = requiredShort(rows, u"caps"_s);
+    return r;
+}
 
 double checkedRange(double value, const QString& name, double low, double high,
                     const QString& source)

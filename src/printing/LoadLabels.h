@@ -6,7 +6,8 @@
 
 namespace core {
 struct AppContext;
-}
+class ResultSet;
+} // namespace core
 
 namespace printing {
 
@@ -30,6 +31,11 @@ double checkedRange(double value, const QString& name, double low, double high,
 // distance (rcol). Throws core::PlacardError naming name: 94 "Invalid use of
 // Null: <name>", 13 "Type mismatch: <name>", or checkedRange's error.
 double checkedInches(const QVariant& value, const QString& name, const QString& source = {});
+
+// The layout record of the result set's current row (PrintInfo or
+// DefPrintInfo). Throws core::PlacardError naming a column that is null, not a
+// number, or out of bounds.
+PrintInfoRecord readPrintInfoRecord(const core::ResultSet& rows);
 
 // Loads the label stock settings into context.labelStock and the 23 layout rows
 // of that stock into table: the current company's own rows when fromCompany is

@@ -53,24 +53,6 @@ std::optional<qint16> borderWidthText(const QString& text)
     return qint16(whole);
 }
 
-double requiredNumber(const core::ResultSet& row, const QString& column)
-{
-    const QVariant value = row.value(column);
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    if (value.isNull() || !ok)
-        throw core::PlacardError(13, u"Type mismatch: "_s + column, u"DefPrintInfo"_s);
-    return number;
-}
-
-qint16 requiredShort(const core::ResultSet& row, const QString& column)
-{
-    const double number = requiredNumber(row, column);
-    if (number < -32768.5 || number > 32767.5)
-        throw core::PlacardError(6, u"Overflow: "_s + column, u"DefPrintInfo"_s);
-    return qint16(qRound(number));
-}
-
 } // namespace
 
 PrintInfoFields fieldsFromRecord(const printing::PrintInfoRecord& r, CapsShown caps)
@@ -122,24 +104,7 @@ std::optional<printing::PrintInfoRecord> defaultRecord(core::Database& db, qint1
     row.open(u"SELECT * FROM DefPrintInfo WHERE LabelID = ? AND seq = ?"_s, {labelId, seq});
     if (row.eof())
         return std::nullopt;
-    printing::PrintInfoRecord r;
-    r.seq = requiredShort(row, u"seq"_s);
-    r.type = requiredShort(row, u"type"_s);
-    r.xl = requiredNumber(row, u"xl"_s);
-    r.xr = requiredNumber(row, u"xr"_s);
-    r.yt = requiredNumber(row, u"yt"_s);
-    r.yb = requiredNumber(row, u"yb"_s);
-    r.alignment = requiredShort(row, u"alignment"_s);
-    if (row.isNull(u"font"_s))
-        throw core::PlacardError(94, u"Invalid use of Null: font"_s, u"DefPrintInfo"_s);
-    r.font = row.value(u"font"_s).toString();
-    r.fontsize = requiredNumber(row, u"fontsize"_s);
-    r.bold = requiredShort(row, u"bold"_s);
-    r.underline = requiredShort(row, u"underline"_s);
-    r.border = requiredShort(row, u"border"_s);
-    r.borderwidth = requiredShort(row, u"borderwidth"_s);
-    r.caps = requiredShort(row, u"caps"_s);
-    return r;
+    return printing::readPrintInfoRecord(row);
 }
 
 } // namespace setup
