@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 
 #include "support/TestText.h"
+#include "PrintDefinition.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +21,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace importing {
-// Failures show the definition as its file lines.
-void PrintTo(const Definition& d, std::ostream* os)
-{
-    QString overwrite = d.overwrite ? QString::number(*d.overwrite) : QStringLiteral("none");
-    *os << "Overwrite " << overwrite.toStdString() << "\n"
-        << QString::fromLatin1(definitionText(d)).toStdString();
-}
-} // namespace importing
 using importing::Definition;
 using importing::Form1;
 using testing_support::ScriptedPrompter;
