@@ -9,7 +9,7 @@ packages=(
   libqt6printsupport6 qt6-qpa-plugins libcups2-dev
   libgtest-dev libgmock-dev googletest
   fonts-liberation fonts-liberation2 fontconfig
-  poppler-utils sqlite3 time cups-daemon cups-client util-linux
+  poppler-utils sqlite3 libsqlite3-dev time cups-daemon cups-client util-linux
   clang libclang-rt-14-dev
 )
 

@@ -1,5 +1,7 @@
 #include "core/Database.h"
 
+#include "core/SqliteStatements.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -101,6 +103,10 @@ void Database::openSqlite(const QString& path, SqliteFile file)
     db.setDatabaseName(path);
     db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=10000"_s);
     checkOpened(db.open(), u"QSQLITE"_s);
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        m_sqliteStatements =
+            std::make_unique<SqliteStatements>(*static_cast<sqlite3* const*>(handle.constData()));
     // A file that is not a database opens without complaint; the first read fails.
     execute(u"PRAGMA journal_mode=WAL"_s);
     execute(u"PRAGMA synchronous=NORMAL"_s);
@@ -125,6 +131,8 @@ bool Database::isOpen() const
 void Database::close()
 {
     m_prepared.clear();
+    // SQLite will not close a connection that still has statements.
+    m_sqliteStatements.reset();
     if (QSqlDatabase::contains(m_connectionName))
         QSqlDatabase::database(m_connectionName, false).close();
 }
@@ -159,6 +167,8 @@ QSqlQuery& Database::query(const QString& sql, const QVariantList& params)
 
 int Database::execute(const QString& sql, const QVariantList& params)
 {
+    if (m_sqliteStatements && isOpen())
+        return m_sqliteStatements->execute(sql, params);
     QSqlQuery& q = query(sql, params);
     const int affected = q.numRowsAffected();
     q.finish();

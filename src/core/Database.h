@@ -14,6 +14,8 @@ class QSqlError;
 
 namespace core {
 
+class SqliteStatements;
+
 // A database error: the driver's code and text.
 class DbError : public PlacardError {
 public:
@@ -73,6 +75,7 @@ private:
     QString m_connectionName;
     Dialect m_dialect;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
+    std::unique_ptr<SqliteStatements> m_sqliteStatements;
 };
 
 // Rolls back unless committed.

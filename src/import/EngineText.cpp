@@ -5,7 +5,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
+#include <string>
 
 using namespace Qt::StringLiterals;
 using printing::trimBlanks;
@@ -54,12 +56,60 @@ int twoDigitYear(int year)
     return year < 30 ? 2000 + year : 1900 + year;
 }
 
+// An amount as exports write it, "21000" or "21,000.00" (sign and dollar
+// already gone): digits grouped by threes, then decimals. Anything else is
+// left to the locales.
+std::optional<double> plainAmount(QStringView digits)
+{
+    std::string ascii;
+    ascii.reserve(size_t(digits.size()));
+    int whole = 0;    // digits before the point
+    int grouped = -1; // digits since the last comma; -1 before the first
+    int decimals = -1;
+    for (const QChar c : digits) {
+        if (c >= u'0' && c <= u'9') {
+            ascii.push_back(char(c.unicode()));
+            if (decimals >= 0)
+                ++decimals;
+            else if (grouped >= 0)
+                ++grouped;
+            else
+                ++whole;
+        } else if (c == u',' && decimals < 0 && whole > 0 && whole <= 3 &&
+                   (grouped < 0 || grouped == 3)) {
+            grouped = 0;
+        } else if (c == u'.' && decimals < 0 && whole > 0 && (grouped < 0 || grouped == 3)) {
+            ascii.push_back('.');
+            decimals = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (whole == 0 || decimals == 0 || (decimals < 0 && grouped >= 0 && grouped != 3))
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    if (error != std::errc() || end != ascii.data() + ascii.size())
+        return std::nullopt;
+    return value;
+}
+
 std::optional<double> parseNumber(const QString& digits)
 {
     if (digits.isEmpty() || digits.contains(u' '))
         return std::nullopt;
-    // Built once: making a locale costs more than the parse itself.
-    static const QLocale locales[] = {QLocale::system(), QLocale::c()};
+    // Built once: making a locale costs more than the parse itself. The system
+    // locale by its name, because the system locale itself asks the
+    // environment again on every parse.
+    static const QLocale locales[] = {QLocale(QLocale::system().name()), QLocale::c()};
+    // Where the system reads numbers as the C locale does, plain amounts need
+    // no locale: reading tens of thousands through one was a sixth of an import.
+    static const bool readsLikeC =
+        locales[0].decimalPoint() == u"."_s && locales[0].groupSeparator() == u","_s;
+    if (readsLikeC) {
+        if (const auto value = plainAmount(digits); value && std::isfinite(*value))
+            return value;
+    }
     for (const QLocale& locale : locales) {
         bool ok = false;
         const double value = locale.toDouble(digits, &ok);

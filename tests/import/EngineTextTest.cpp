@@ -5,6 +5,10 @@
 #include "core/ErrorLog.h"
 #include "support/TestText.h"
 
+#include <QLocale>
+
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -129,6 +133,45 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"text_blank", FieldKind::Text, u"    "_s, QVariant()},
         ConvertCase{"text_beyond_line", FieldKind::Text, QString(), QVariant()}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Plain amounts skip the locale; every text must still read as the locale
+// reads it, malformed grouping included.
+TEST(ReportNumber, ReadsAmountsAsTheLocaleDoes)
+{
+    const QString texts[] = {
+        u"0"_s,
+        u"21000"_s,
+        u"21,000.00"_s,
+        u"1,234,567.891"_s,
+        u"0012"_s,
+        u"12.34567"_s,
+        u"1,23.00"_s,
+        u"12,3456"_s,
+        u"1,234,56"_s,
+        u",123"_s,
+        u"1.2.3"_s,
+        u"1,234."_s,
+        u".5"_s,
+        u"5."_s,
+        u"1234,567"_s,
+        u"1,234,5678"_s,
+        u"1e5"_s,
+        u"1,000e3"_s,
+        u"12,345"_s,
+        u"1,,234"_s,
+        u"9"_s.repeated(400),
+        u"1,234.5,6"_s,
+        u"\u0661\u0662"_s,
+    };
+    for (const QString& text : texts) {
+        bool ok = false;
+        const double expected = QLocale::c().toDouble(text, &ok);
+        const std::optional<double> read = reportNumber(text);
+        ASSERT_EQ(read.has_value(), ok && std::isfinite(expected)) << str(text);
+        if (read)
+            EXPECT_EQ(*read, expected) << str(text);
+    }
+}
 
 TEST(CutField, TakesFixedColumnsAndNothingPastTheLine)
 {

@@ -1,0 +1,152 @@
+#include "core/SqliteStatements.h"
+
+#include "core/Database.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace core {
+namespace {
+
+// A value Qt's driver would bind as NULL.
+bool boundAsNull(const QVariant& value)
+{
+    if (value.isNull())
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(value.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(value.constData())->isNull();
+    case QMetaType::QDateTime:
+        return !static_cast<const QDateTime*>(value.constData())->isValid();
+    case QMetaType::QDate:
+        return !static_cast<const QDate*>(value.constData())->isValid();
+    case QMetaType::QTime:
+        return !static_cast<const QTime*>(value.constData())->isValid();
+    case QMetaType::QUuid:
+        return static_cast<const QUuid*>(value.constData())->isNull();
+    default:
+        return false;
+    }
+}
+
+// The text Qt's driver stores for a value it binds as text.
+QString boundText(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(Qt::ISODateWithMs);
+    case QMetaType::QTime:
+        return value.toTime().toString(u"hh:mm:ss.zzz");
+    default:
+        return value.toString();
+    }
+}
+
+// Binds one value the way Qt's driver does, so a row is stored the same
+// whichever road it took. Text goes as UTF-8, held in keep until the step.
+int bindValue(sqlite3_stmt* statement, int column, const QVariant& value,
+              std::vector<QByteArray>& keep)
+{
+    if (boundAsNull(value))
+        return sqlite3_bind_null(statement, column);
+    switch (value.typeId()) {
+    case QMetaType::QByteArray: {
+        const auto* bytes = static_cast<const QByteArray*>(value.constData());
+        return sqlite3_bind_blob(statement, column, bytes->constData(), int(bytes->size()),
+                                 SQLITE_STATIC);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(statement, column, value.toInt());
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, column, value.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(statement, column, value.toLongLong());
+    default:
+        keep.push_back(boundText(value).toUtf8());
+        return sqlite3_bind_text(statement, column, keep.back().constData(),
+                                 int(keep.back().size()), SQLITE_STATIC);
+    }
+}
+
+} // namespace
+
+SqliteStatements::SqliteStatements(sqlite3* connection)
+    : m_connection(connection)
+{
+}
+
+SqliteStatements::~SqliteStatements()
+{
+    for (sqlite3_stmt* statement : std::as_const(m_statements))
+        sqlite3_finalize(statement);
+}
+
+void SqliteStatements::fail(int code, const QString& driverText) const
+{
+    const auto* message = static_cast<const QChar*>(sqlite3_errmsg16(m_connection));
+    throw DbError(
+        QSqlError(driverText, QString(message), QSqlError::StatementError, QString::number(code)),
+        u"QSQLITE"_s);
+}
+
+sqlite3_stmt* SqliteStatements::prepared(const QString& sql)
+{
+    if (sqlite3_stmt* statement = m_statements.value(sql))
+        return statement;
+    sqlite3_stmt* statement = nullptr;
+    const int result =
+        sqlite3_prepare16_v3(m_connection, sql.constData(), int(sql.size() * sizeof(QChar)),
+                             SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    if (result != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        fail(result, u"Unable to execute statement"_s);
+    }
+    m_statements.insert(sql, statement);
+    return statement;
+}
+
+int SqliteStatements::execute(const QString& sql, const QVariantList& params)
+{
+    sqlite3_stmt* statement = prepared(sql);
+    if (sqlite3_bind_parameter_count(statement) != params.size())
+        throw DbError(
+            QSqlError(u"Parameter count mismatch"_s, QString(), QSqlError::StatementError),
+            u"QSQLITE"_s);
+    std::vector<QByteArray> keep;
+    keep.reserve(size_t(params.size()));
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        if (const int result = bindValue(statement, int(i + 1), params[i], keep);
+            result != SQLITE_OK) {
+            const QString message =
+                QString(static_cast<const QChar*>(sqlite3_errmsg16(m_connection)));
+            sqlite3_clear_bindings(statement);
+            throw DbError(QSqlError(u"Unable to bind parameters"_s, message,
+                                    QSqlError::StatementError, QString::number(result)),
+                          u"QSQLITE"_s);
+        }
+    }
+    int result = sqlite3_step(statement);
+    while (result == SQLITE_ROW)
+        result = sqlite3_step(statement);
+    // Reset before the values it points at go; its result repeats a failed step.
+    const int resetResult = sqlite3_reset(statement);
+    if (result != SQLITE_DONE) {
+        sqlite3_clear_bindings(statement);
+        fail(resetResult != SQLITE_OK ? resetResult : result, u"Unable to fetch row"_s);
+    }
+    sqlite3_clear_bindings(statement);
+    return sqlite3_changes(m_connection);
+}
+
+} // namespace core
