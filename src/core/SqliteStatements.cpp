@@ -46,6 +46,21 @@ QString boundText(const QVariant& value)
         return value.toDateTime().toString(Qt::ISODateWithMs);
     case QMetaType::QTime:
         return value.toTime().toString(u"hh:mm:ss.zzz");
+    case QMetaType::QDate: {
+        // Qt::ISODate, without its general formatter: imports bind a date a row.
+        const QDate date = value.toDate();
+        if (date.year() < 0 || date.year() > 9999)
+            return date.toString(Qt::ISODate);
+        QString text = u"0000-00-00"_s;
+        const auto put = [&text](qsizetype end, int number) {
+            for (qsizetype at = end; number > 0; --at, number /= 10)
+                text[at] = QChar(u'0' + number % 10);
+        };
+        put(3, date.year());
+        put(6, date.month());
+        put(9, date.day());
+        return text;
+    }
     default:
         return value.toString();
     }

@@ -4,6 +4,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TempHome.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -203,6 +204,48 @@ TEST_F(DatabaseTest, MalformedStatementRaisesWithTheDriversText)
         EXPECT_TRUE(e.description().contains(u"NoSuchTable"_s)) << e.description().toStdString();
         EXPECT_EQ(e.source(), u"QSQLITE"_s);
     }
+}
+
+// Writes bind through SQLite directly and reads through Qt; a value must be
+// stored the same either way, type included.
+TEST_F(DatabaseTest, WritesStoreEveryValueAsQtWouldBindIt)
+{
+    const QVariant values[] = {
+        QVariant(),
+        QVariant(QString()),
+        QVariant(u""_s),
+        QVariant(u"Caf\u00e9 \u20ac"_s),
+        QVariant(42),
+        QVariant(true),
+        QVariant(qint16(-1)),
+        QVariant(4294967295u),
+        QVariant(qlonglong(1) << 40),
+        QVariant(21037.01),
+        QVariant(QDate(2024, 3, 1)),
+        QVariant(QDate(812, 1, 9)),
+        QVariant(QDate()),
+        QVariant(QDateTime(QDate(2024, 3, 1), QTime(4, 5, 6, 7))),
+        QVariant(QTime(4, 5, 6)),
+        QVariant(QByteArray("\x00\x01z", 3)),
+        QVariant(QByteArray()),
+    };
+    context.db.execute(u"CREATE TABLE Bound (byQt, direct)"_s);
+    for (const QVariant& value : values) {
+        context.db.query(u"INSERT INTO Bound (byQt) VALUES (?)"_s, {value}).finish();
+        context.db.execute(u"UPDATE Bound SET direct = ? WHERE rowid = last_insert_rowid()"_s,
+                           {value});
+    }
+    QSqlQuery& q = context.db.query(
+        u"SELECT typeof(byQt) || ' ' || quote(byQt), typeof(direct) || ' ' || quote(direct) "
+        "FROM Bound ORDER BY rowid"_s);
+    int rows = 0;
+    while (q.next()) {
+        EXPECT_EQ(q.value(1).toString().toStdString(), q.value(0).toString().toStdString())
+            << values[rows].typeName();
+        ++rows;
+    }
+    q.finish();
+    EXPECT_EQ(rows, int(std::size(values)));
 }
 
 struct OpenFailure : ::testing::Test {
