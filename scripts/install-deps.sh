@@ -11,6 +11,7 @@ packages=(
   fonts-liberation fonts-liberation2 fontconfig
   poppler-utils sqlite3 libsqlite3-dev time cups-daemon cups-client util-linux
   clang libclang-rt-14-dev
+  postgresql postgresql-contrib odbc-postgresql unixodbc
 )
 
 missing=()

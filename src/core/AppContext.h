@@ -40,6 +40,11 @@ int OpenDatabase(AppContext& context);
 
 // The ODBC connection text for DataType 1, from the workstation settings.
 QString odbcConnectionText();
+// The PostgreSQL server of DataType 3, from the workstation settings.
+ServerLogin serverLogin();
+// Opens the database the workstation settings name: DataType 1 through ODBC,
+// 3 a PostgreSQL server, anything else a database file.
+void openConfiguredDatabase(Database& db, int dataType);
 
 // The account name of the process's user, empty when it cannot be read.
 QString logonUserName();

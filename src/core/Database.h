@@ -9,6 +9,8 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QSqlError;
 
@@ -23,22 +25,39 @@ public:
     using PlacardError::PlacardError;
 };
 
-enum class Engine { Sqlite, Odbc };
+// The database engines the program runs on, whatever road reaches them.
+enum class Engine { Sqlite, SqlServer, Postgres };
 
 // Whether opening a database file may create it.
 enum class SqliteFile { MustExist, CreateIfMissing };
+
+// Where a server is and who logs in; the password is never shown or logged.
+struct ServerLogin {
+    QString host; // host name, optionally followed by ":port"
+    QString database;
+    QString user;
+    QString password;
+};
+
+// "host:port" split; a name without a port (or an IPv6 address) stays whole.
+std::pair<QString, std::optional<int>> serverAndPort(const QString& server);
 
 // The few differences between the engines the program runs on.
 struct Dialect {
     Engine engine = Engine::Sqlite;
 
     QString keyColumnType() const;
-    // Text compares without regard to case on both engines.
+    // Text compares without regard to case on every engine.
     QString textType(int size = 0) const;
     QString currencyType() const;
     QString doubleType() const;
     // Fills the {KEY}, {TEXT}, {TEXT:n}, {CURRENCY}, {DOUBLE} placeholders of schema text.
     QString expand(QString schemaText) const;
+    // The program's statements quote reserved names as [desc]; PostgreSQL
+    // spells that "desc", and folds every unquoted name to lower case.
+    QString statement(const QString& sql) const;
+    // An INSERT statement that also returns the new row's key column.
+    QString insertReturningKey(const QString& insert, const QString& keyColumn) const;
 };
 
 // One connection. Values always travel as bound parameters.
@@ -51,7 +70,9 @@ public:
 
     // A missing file is an error naming the path unless creating it is allowed.
     void openSqlite(const QString& path, SqliteFile file = SqliteFile::MustExist);
+    // The dialect follows the engine the driver reports behind the data source.
     void openOdbc(const QString& connectionText);
+    void openPostgres(const ServerLogin& login);
     bool isOpen() const;
     void close();
 
@@ -59,6 +80,8 @@ public:
 
     // Runs a statement and returns the number of rows it touched.
     int execute(const QString& sql, const QVariantList& params = {});
+    // Runs an INSERT and returns the key the database gave the new row.
+    QVariant insert(const QString& sql, const QVariantList& params, const QString& keyColumn);
     // Runs a query, bound and executed, ready to read. Prepared statements are
     // kept, so a statement run once per sticker is parsed once per run.
     QSqlQuery& query(const QString& sql, const QVariantList& params = {});
@@ -70,10 +93,14 @@ public:
     void rollback();
 
 private:
-    void checkOpened(bool opened, const QString& source);
+    void open();
+    QSqlQuery& run(const QString& sql, const QVariantList& params);
+    bool reconnected();
+    QString driverName() const;
 
     QString m_connectionName;
     Dialect m_dialect;
+    bool m_inTransaction = false;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
     std::unique_ptr<SqliteStatements> m_sqliteStatements;
 };

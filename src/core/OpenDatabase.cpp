@@ -33,10 +33,39 @@ void installWhenEmpty(Database& db)
 
 QString odbcConnectionText()
 {
-    return u"DRIVER="_s + odbcValue(setting(u"OdbcDriver"_s)) + u";SERVER="_s +
-           odbcValue(setting(u"Server"_s)) + u";DATABASE="_s + odbcValue(setting(u"Database"_s)) +
-           u";UID="_s + odbcValue(setting(u"DbUser"_s)) + u";PWD="_s +
-           odbcValue(setting(u"DbPassword"_s)) + u';';
+    // A port given as "host:port" is its own attribute, as PostgreSQL's driver
+    // wants; SQL Server's "host,port" passes whole.
+    const auto [host, port] = serverAndPort(setting(u"Server"_s));
+    const QString server =
+        u"SERVER="_s + odbcValue(host) + (port ? u";PORT="_s + QString::number(*port) : QString());
+    return u"DRIVER="_s + odbcValue(setting(u"OdbcDriver"_s)) + u';' + server + u";DATABASE="_s +
+           odbcValue(setting(u"Database"_s)) + u";UID="_s + odbcValue(setting(u"DbUser"_s)) +
+           u";PWD="_s + odbcValue(setting(u"DbPassword"_s)) + u';';
+}
+
+ServerLogin serverLogin()
+{
+    return {setting(u"Server"_s), setting(u"Database"_s), setting(u"DbUser"_s),
+            setting(u"DbPassword"_s)};
+}
+
+void openConfiguredDatabase(Database& db, int dataType)
+{
+    // Only a workstation whose settings name no database gets a new one, at
+    // the default place; a named file that is missing is an error.
+    const std::optional<QString> named = storedSetting(u"Database"_s);
+    switch (dataType) {
+    case 1:
+        db.openOdbc(odbcConnectionText());
+        break;
+    case 3:
+        db.openPostgres(serverLogin());
+        break;
+    default:
+        db.openSqlite(named.value_or(settingDefault(u"Database"_s)),
+                      named ? SqliteFile::MustExist : SqliteFile::CreateIfMissing);
+        break;
+    }
 }
 
 int OpenDatabase(AppContext& context)
@@ -46,17 +75,9 @@ int OpenDatabase(AppContext& context)
     QString database;
     QString server;
     try {
-        // Only a workstation whose settings name no database gets a new one, at
-        // the default place; a named file that is missing is an error.
-        const std::optional<QString> named = storedSetting(u"Database"_s);
-        database = named.value_or(settingDefault(u"Database"_s));
+        database = setting(u"Database"_s);
         server = setting(u"Server"_s);
-        if (context.DataType == 1) {
-            context.db.openOdbc(odbcConnectionText());
-        } else {
-            context.db.openSqlite(database,
-                                  named ? SqliteFile::MustExist : SqliteFile::CreateIfMissing);
-        }
+        openConfiguredDatabase(context.db, context.DataType);
         installWhenEmpty(context.db);
         return 0;
     } catch (const PlacardError& e) {

@@ -228,9 +228,7 @@ void ResultSet::insertPending()
     const QString sql = names.isEmpty() ? u"INSERT INTO %1 DEFAULT VALUES"_s.arg(m_table)
                                         : u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(
                                               m_table, names.join(u", "_s), marks.join(u", "_s));
-    QSqlQuery& q = m_db.query(sql, values);
-    const QVariant key = q.lastInsertId();
-    q.finish();
+    const QVariant key = m_db.insert(sql, values, m_keyColumn);
     Row row = *m_edit;
     if (hasColumn(m_keyColumn))
         row[columnIndex(m_keyColumn)] = key;

@@ -1,6 +1,7 @@
 #include "core/Schema.h"
 
 #include "core/Database.h"
+#include "core/ResultSet.h"
 
 #include <QFile>
 
@@ -43,6 +44,17 @@ QStringList statementsOf(const QString& text)
     return statements;
 }
 
+// A file keeps its version in its header; a server in a table of its own.
+void writeSchemaVersion(Database& db)
+{
+    if (db.dialect().engine == Engine::Sqlite) {
+        db.execute(u"PRAGMA user_version = %1"_s.arg(schemaVersion));
+        return;
+    }
+    db.execute(u"CREATE TABLE SchemaVersion (version INTEGER NOT NULL)"_s);
+    db.execute(u"INSERT INTO SchemaVersion (version) VALUES (?)"_s, {schemaVersion});
+}
+
 } // namespace
 
 bool needsInstall(const Database& db)
@@ -53,21 +65,48 @@ bool needsInstall(const Database& db)
 void installSchema(Database& db)
 {
     registerDataResources();
+    const Engine engine = db.dialect().engine;
+    // Case-blind text on PostgreSQL; a database owner may add this extension.
+    if (engine == Engine::Postgres)
+        db.execute(u"CREATE EXTENSION IF NOT EXISTS citext"_s);
     Transaction transaction(db);
     const QString schema = db.dialect().expand(resourceText(u":/data/schema.sql"_s));
     for (const QString& statement : statementsOf(schema))
         db.execute(statement);
     // The stocks carry their own keys, which SQL Server accepts only when told.
-    const bool server = db.dialect().engine == Engine::Odbc;
-    if (server)
+    if (engine == Engine::SqlServer)
         db.execute(u"SET IDENTITY_INSERT LabelInfo ON"_s);
     for (const QString& statement : statementsOf(resourceText(u":/data/labelstocks.sql"_s)))
         db.execute(statement);
-    if (server)
+    if (engine == Engine::SqlServer)
         db.execute(u"SET IDENTITY_INSERT LabelInfo OFF"_s);
-    if (db.dialect().engine == Engine::Sqlite)
-        db.execute(u"PRAGMA user_version = %1"_s.arg(schemaVersion));
+    if (engine == Engine::Postgres)
+        continueKeysAfterExistingRows(db, {u"LabelInfo"_s, u"DefPrintInfo"_s});
+    writeSchemaVersion(db);
     transaction.commit();
+}
+
+void continueKeysAfterExistingRows(Database& db, const QStringList& tables)
+{
+    if (db.dialect().engine != Engine::Postgres)
+        return;
+    for (const QString& table : tables) {
+        const QString key = keyColumnOf(table).toLower();
+        db.query(u"SELECT setval(pg_get_serial_sequence(?, ?), "
+                 "COALESCE((SELECT MAX(%2) FROM %1), 0) + 1, false)"_s.arg(table.toLower(), key),
+                 {table.toLower(), key})
+            .finish();
+    }
+}
+
+int schemaVersionOf(Database& db)
+{
+    const bool file = db.dialect().engine == Engine::Sqlite;
+    QSqlQuery& q =
+        db.query(file ? u"PRAGMA user_version"_s : u"SELECT MAX(version) FROM SchemaVersion"_s);
+    const int version = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    return version;
 }
 
 } // namespace core

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 namespace core {
 
 class Database;
@@ -13,5 +15,12 @@ void installSchema(Database& db);
 // True when the database holds no tables at all: new, or left empty by an
 // install that did not finish. A database with tables is never touched.
 bool needsInstall(const Database& db);
+
+// The version an installed database records.
+int schemaVersionOf(Database& db);
+
+// Rows written with their own keys leave a server's key counter behind; this
+// moves it past the largest key of each table, so the next new row fits.
+void continueKeysAfterExistingRows(Database& db, const QStringList& tables);
 
 } // namespace core

@@ -164,4 +164,9 @@ int SqliteStatements::execute(const QString& sql, const QVariantList& params)
     return sqlite3_changes(m_connection);
 }
 
+qint64 SqliteStatements::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(m_connection);
+}
+
 } // namespace core

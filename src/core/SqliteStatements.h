@@ -22,6 +22,7 @@ public:
     // Runs the statement with its values bound as Qt's driver binds them and
     // returns the number of rows it changed.
     int execute(const QString& sql, const QVariantList& params);
+    qint64 lastInsertId() const;
 
 private:
     sqlite3_stmt* prepared(const QString& sql);
