@@ -177,6 +177,7 @@ void Database::open()
         close();
         throw DbError(error, db.driverName());
     }
+    m_opened = true;
 }
 
 void Database::openSqlite(const QString& path, SqliteFile file)
@@ -238,6 +239,7 @@ void Database::close()
     // SQLite will not close a connection that still has statements.
     m_sqliteStatements.reset();
     m_inTransaction = false;
+    m_opened = false;
     if (QSqlDatabase::contains(m_connectionName))
         QSqlDatabase::database(m_connectionName, false).close();
 }
@@ -295,7 +297,8 @@ bool Database::reconnected()
 
 QSqlQuery& Database::query(const QString& sql, const QVariantList& params)
 {
-    if (!isOpen())
+    // A driver that saw its server go marks the connection closed itself.
+    if (!isOpen() && !(m_opened && reconnected()))
         throw PlacardError(3704, u"Operation is not allowed when the object is closed."_s,
                            u"Database"_s);
     try {

@@ -101,6 +101,7 @@ private:
     QString m_connectionName;
     Dialect m_dialect;
     bool m_inTransaction = false;
+    bool m_opened = false; // by the program, which alone closes it
     QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
     std::unique_ptr<SqliteStatements> m_sqliteStatements;
 };

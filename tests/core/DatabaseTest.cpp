@@ -1,5 +1,6 @@
 #include "core/AppContext.h"
 #include "core/ErrorLog.h"
+#include "core/Schema.h"
 #include "core/Settings.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempHome.h"
@@ -18,7 +19,11 @@ namespace {
 
 class DatabaseTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(core::OpenDatabase(context), 0); }
+    void SetUp() override
+    {
+        context.DataType = qint16(core::setting(u"DataType"_s).toInt());
+        ASSERT_EQ(core::OpenDatabase(context), 0);
+    }
 
     int count(const QString& sql, const QVariantList& params = {})
     {
@@ -51,13 +56,14 @@ TEST_F(DatabaseTest, NewFileGetsEveryTableAndTheLabelStocks)
         EXPECT_TRUE(context.db.hasTable(table)) << table.toStdString();
     EXPECT_GE(count(u"SELECT COUNT(*) FROM LabelInfo"_s), 3);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM DefPrintInfo WHERE LabelID = 1"_s), 23);
-    EXPECT_TRUE(QFile::exists(home.file(u"placard.db"_s)));
-    EXPECT_EQ(count(u"PRAGMA user_version"_s), 1);
+    EXPECT_EQ(QFile::exists(home.file(u"placard.db"_s)), !testing_support::onServer());
+    EXPECT_EQ(core::schemaVersionOf(context.db), core::schemaVersion);
 }
 
 TEST_F(DatabaseTest, SecondOpenKeepsTheOpenConnection)
 {
     core::RegSaveValue(u"Database"_s, u"/nonexistent/dir/other.db"_s);
+    core::RegSaveValue(u"Server"_s, u"db.invalid"_s);
     EXPECT_EQ(core::OpenDatabase(context), 0);
     EXPECT_TRUE(context.db.hasTable(u"Data"_s));
 }
@@ -69,6 +75,7 @@ TEST_F(DatabaseTest, ExistingFileIsOpenedAsItIs)
     const int stocks = count(u"SELECT COUNT(*) FROM LabelInfo"_s);
     context.db.close();
     core::AppContext reopened;
+    reopened.DataType = context.DataType;
     ASSERT_EQ(core::OpenDatabase(reopened), 0);
     QSqlQuery& q = reopened.db.query(u"SELECT COUNT(*) FROM LabelInfo"_s);
     ASSERT_TRUE(q.next());
@@ -81,6 +88,8 @@ TEST_F(DatabaseTest, ExistingFileIsOpenedAsItIs)
 
 TEST(DatabaseInstall, EmptyDatabaseIsInstalledAndOneWithTablesIsNot)
 {
+    if (testing_support::onServer())
+        GTEST_SKIP() << "database files only; ServerDatabase covers a server";
     TempHome home;
     // An empty file (or one an interrupted install rolled back) gets the schema.
     QFile empty(home.file(u"placard.db"_s));
@@ -201,8 +210,10 @@ TEST_F(DatabaseTest, MalformedStatementRaisesWithTheDriversText)
         context.db.execute(u"UPDATE NoSuchTable SET x = 1"_s);
         FAIL() << "no error raised";
     } catch (const core::DbError& e) {
-        EXPECT_TRUE(e.description().contains(u"NoSuchTable"_s)) << e.description().toStdString();
-        EXPECT_EQ(e.source(), u"QSQLITE"_s);
+        EXPECT_TRUE(e.description().contains(u"NoSuchTable"_s, Qt::CaseInsensitive))
+            << e.description().toStdString();
+        const char* driver[] = {"QSQLITE", "QPSQL", "QODBC"};
+        EXPECT_EQ(e.source().toStdString(), driver[int(testing_support::testEngine())]);
     }
 }
 
@@ -210,6 +221,8 @@ TEST_F(DatabaseTest, MalformedStatementRaisesWithTheDriversText)
 // stored the same either way, type included.
 TEST_F(DatabaseTest, WritesStoreEveryValueAsQtWouldBindIt)
 {
+    if (testing_support::onServer())
+        GTEST_SKIP() << "database files only: the direct road is SQLite's";
     const QVariant values[] = {
         QVariant(),
         QVariant(QString()),
