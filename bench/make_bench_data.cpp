@@ -4,10 +4,12 @@
 // arguments size the catalogue (8 items unless given) and the model list (none
 // unless given; the vehicles' own model comes first) for the window benchmark.
 #include "core/AppContext.h"
+#include "core/Schema.h"
 #include "core/Settings.h"
 #include "vin/VinInfo.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -99,8 +101,17 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString dir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    // Settings already there (a server to fill, say) are kept; nothing else is.
+    QFile settings(dir + u"/placard.ini"_s);
+    const QByteArray kept = settings.open(QIODevice::ReadOnly) ? settings.readAll() : QByteArray();
+    settings.close();
     QDir(dir).removeRecursively();
     QDir().mkpath(dir);
+    if (!kept.isEmpty() && (!settings.open(QIODevice::WriteOnly) || settings.write(kept) < 0)) {
+        std::fprintf(stderr, "make_bench_data: cannot keep the settings in %s\n", argv[1]);
+        return 1;
+    }
+    settings.close();
     qputenv("PLACARD_HOME", dir.toLocal8Bit());
 
     const QString logo = dir + u"/logo.png"_s;
@@ -110,6 +121,7 @@ int main(int argc, char** argv)
     image.save(logo);
 
     core::AppContext context;
+    context.DataType = qint16(core::setting(u"DataType"_s).toInt());
     if (core::OpenDatabase(context) != 0)
         return 1;
     core::Transaction transaction(context.db);
@@ -117,6 +129,7 @@ int main(int argc, char** argv)
     insertItems(context.db, items);
     insertModels(context.db, models);
     insertVehicles(context.db, QString::fromLocal8Bit(argv[2]).toInt());
+    core::continueKeysAfterExistingRows(context.db, {u"Companies"_s, u"Items"_s, u"Data"_s});
     transaction.commit();
     core::RegSaveValue(u"CompID"_s, u"1"_s);
     core::RegSaveValue(u"Printer"_s, u"PDF"_s);

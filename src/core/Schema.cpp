@@ -55,6 +55,19 @@ void writeSchemaVersion(Database& db)
     db.execute(u"INSERT INTO SchemaVersion (version) VALUES (?)"_s, {schemaVersion});
 }
 
+void insertLabelStocks(Database& db)
+{
+    const Engine engine = db.dialect().engine;
+    // The stocks carry their own keys, which SQL Server accepts only when told.
+    if (engine == Engine::SqlServer)
+        db.execute(u"SET IDENTITY_INSERT LabelInfo ON"_s);
+    for (const QString& statement : statementsOf(resourceText(u":/data/labelstocks.sql"_s)))
+        db.execute(statement);
+    if (engine == Engine::SqlServer)
+        db.execute(u"SET IDENTITY_INSERT LabelInfo OFF"_s);
+    continueKeysAfterExistingRows(db, {u"LabelInfo"_s, u"DefPrintInfo"_s});
+}
+
 } // namespace
 
 bool needsInstall(const Database& db)
@@ -70,20 +83,18 @@ void installSchema(Database& db)
     if (engine == Engine::Postgres)
         db.execute(u"CREATE EXTENSION IF NOT EXISTS citext"_s);
     Transaction transaction(db);
+    createSchema(db);
+    insertLabelStocks(db);
+    transaction.commit();
+}
+
+void createSchema(Database& db)
+{
+    registerDataResources();
     const QString schema = db.dialect().expand(resourceText(u":/data/schema.sql"_s));
     for (const QString& statement : statementsOf(schema))
         db.execute(statement);
-    // The stocks carry their own keys, which SQL Server accepts only when told.
-    if (engine == Engine::SqlServer)
-        db.execute(u"SET IDENTITY_INSERT LabelInfo ON"_s);
-    for (const QString& statement : statementsOf(resourceText(u":/data/labelstocks.sql"_s)))
-        db.execute(statement);
-    if (engine == Engine::SqlServer)
-        db.execute(u"SET IDENTITY_INSERT LabelInfo OFF"_s);
-    if (engine == Engine::Postgres)
-        continueKeysAfterExistingRows(db, {u"LabelInfo"_s, u"DefPrintInfo"_s});
     writeSchemaVersion(db);
-    transaction.commit();
 }
 
 void continueKeysAfterExistingRows(Database& db, const QStringList& tables)

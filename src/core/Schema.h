@@ -12,6 +12,10 @@ inline constexpr int schemaVersion = 1;
 // transaction, and records the schema version.
 void installSchema(Database& db);
 
+// The tables and the schema version alone, inside the caller's transaction
+// (on PostgreSQL the citext extension must be there already).
+void createSchema(Database& db);
+
 // True when the database holds no tables at all: new, or left empty by an
 // install that did not finish. A database with tables is never touched.
 bool needsInstall(const Database& db);
