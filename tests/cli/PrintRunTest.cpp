@@ -60,11 +60,11 @@ struct Truth {
     QStringList leftPartial; // partial files no run is writing
 };
 
-Truth truthOf(const QString& database, const QString& folder)
+Truth truthOf(const TempHome& home, const QString& folder)
 {
     Truth truth;
     core::Database db;
-    db.openSqlite(database);
+    home.openDatabase(db);
     QSqlQuery& q = db.query(u"SELECT stocknum FROM Data WHERE status = 1"_s);
     while (q.next())
         truth.marked.insert(q.value(0).toString());
@@ -103,9 +103,8 @@ void expectTruth(const Truth& truth, const std::string& when)
 
 class PrintRun : public ::testing::Test {
 protected:
-    QString database() const { return home.file(u"placard.db"_s); }
     QString stickers() const { return home.file(u"Stickers"_s); }
-    Truth truth() const { return truthOf(database(), stickers()); }
+    Truth truth() const { return truthOf(home, stickers()); }
 
     TempHome home;
 };
@@ -197,7 +196,7 @@ TEST_F(PrintRun, FullDiskFailsWithTheReasonKeepingTheFilesThatCameOut)
     const QStringList files = QDir(copy).entryList({u"*.pdf"_s}, QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(result.contains(files[0])) << "the file that came out is listed";
-    const Truth end = truthOf(home.file(u"placard.db"_s), copy);
+    const Truth end = truthOf(home, copy);
     expectTruth(end, "after the disk filled up");
     EXPECT_EQ(end.marked.size(), 500);
     EXPECT_TRUE(end.leftPartial.isEmpty());
@@ -208,7 +207,7 @@ TEST_F(PrintRun, FullDiskFailsWithTheReasonKeepingTheFilesThatCameOut)
     const QString otherCopy = other.file(u"copy"_s);
     const QString none = printOntoSmallDisk(other, u"40k"_s, otherCopy);
     EXPECT_TRUE(none.startsWith(u"1\n0 Placards Printed\n"_s)) << none.toStdString();
-    const Truth nothing = truthOf(other.file(u"placard.db"_s), otherCopy);
+    const Truth nothing = truthOf(other, otherCopy);
     EXPECT_TRUE(nothing.marked.isEmpty());
     EXPECT_TRUE(nothing.inFiles.isEmpty());
     expectTruth(nothing, "on a disk with no room");
@@ -325,7 +324,7 @@ TEST_F(PrintRun, PrinterQueueMarksOnlyAcceptedJobs)
                                             u"-E"_s, u"-m"_s, u"raw"_s}));
     const auto unprinted = [this] {
         core::Database db;
-        db.openSqlite(database());
+        home.openDatabase(db);
         QSqlQuery& q = db.query(u"SELECT COUNT(*) FROM Data WHERE status = 0"_s);
         q.next();
         const int count = q.value(0).toInt();
@@ -341,7 +340,7 @@ TEST_F(PrintRun, PrinterQueueMarksOnlyAcceptedJobs)
 
     {
         core::Database db;
-        db.openSqlite(database());
+        home.openDatabase(db);
         db.execute(u"UPDATE Data SET status = 0"_s);
     }
     ASSERT_TRUE(server.admin(u"cupsreject"_s, {u"q"_s}));

@@ -1,5 +1,6 @@
 #include "support/StickerFixture.h"
 
+#include "core/Settings.h"
 #include "printing/LoadLabels.h"
 
 #include <stdexcept>
@@ -10,6 +11,7 @@ namespace testing_support {
 
 StickerFixture::StickerFixture(int labelId, int companyId)
 {
+    context.DataType = qint16(core::setting(u"DataType"_s).toInt());
     if (core::OpenDatabase(context) != 0)
         throw std::runtime_error("cannot open the test database");
     context.CompID = qint16(companyId);
