@@ -23,7 +23,7 @@ const QString itemQuery =
     u"SELECT Details.pos, Items.[desc], Items.amount, Items.icnt, Items.pkey FROM Details "
     "INNER JOIN Items ON Details.pn = Items.pn WHERE Details.id = ? AND Items.CompID = ? "
     "AND Items.Status >= 1 ORDER BY Details.pos, Items.[desc]"_s;
-const QString includesQuery = u"SELECT * FROM ItemDetails WHERE pnkey = ? ORDER BY seq"_s;
+const QString includesQuery = u"SELECT [desc] FROM ItemDetails WHERE pnkey = ? ORDER BY seq"_s;
 
 // Which printer the setting names: the first whose name contains it, accepted
 // only when the names are equal.
@@ -64,6 +64,33 @@ double columnOffsetFor(qint16 sheetColumn, const QVariant& rcol)
     return sheetColumn == 2 ? distance : distance + distance;
 }
 
+// Includes lines by item, read once per run: the stickers of a batch share a
+// few items, and on a server every read is a round trip.
+class IncludesCache {
+public:
+    explicit IncludesCache(core::Database& db)
+        : m_db(db)
+    {
+    }
+
+    const QVariantList& linesOf(const QVariant& itemKey)
+    {
+        const qlonglong key = itemKey.toLongLong();
+        if (const auto found = m_lines.constFind(key); found != m_lines.cend())
+            return *found;
+        QVariantList lines;
+        QSqlQuery& q = m_db.query(includesQuery, {itemKey});
+        while (q.next())
+            lines << q.value(0);
+        q.finish();
+        return *m_lines.insert(key, lines);
+    }
+
+private:
+    core::Database& m_db;
+    QHash<qlonglong, QVariantList> m_lines;
+};
+
 // One sticker: captions and values, the items with their includes lines,
 // totals, logo and dealer texts.
 class Composer {
@@ -75,7 +102,7 @@ public:
     {
     }
 
-    void compose(core::ResultSet& includes)
+    void compose(IncludesCache& includes)
     {
         const core::ResultSet& v = m_context.vehicles;
         const std::pair<qint16, QVariant> heading[] = {
@@ -106,7 +133,7 @@ private:
         PrintText(m_context, m_page, element, field, m_offset, running, flags);
     }
 
-    void items(core::ResultSet& includes)
+    void items(IncludesCache& includes)
     {
         core::ResultSet& rows = m_context.items;
         core::CloseResultSet(rows);
@@ -120,10 +147,8 @@ private:
             PrintText(m_context, m_page, 21, desc, m_offset, descOffset, MarkFlag);
             if (rows.value(u"icnt"_s).toDouble() >= 1) {
                 PrintText(m_context, m_page, 21, desc, m_offset, descOffset, IncludesHeadingFlag);
-                includes.open(includesQuery, {rows.value(u"pkey"_s)});
-                for (; !includes.eof(); includes.moveNext())
-                    PrintText(m_context, m_page, 21, includes.value(u"desc"_s), m_offset,
-                              descOffset, IncludesLineFlag);
+                for (const QVariant& line : includes.linesOf(rows.value(u"pkey"_s)))
+                    PrintText(m_context, m_page, 21, line, m_offset, descOffset, IncludesLineFlag);
             }
             priceOffset = descOffset;
         }
@@ -188,7 +213,6 @@ public:
             core::LogError(u"PrintPlacard"_s);
             abandon();
         }
-        core::CloseResultSet(m_includes);
         outcome.printed = m_printed;
         outcome.skipped = int(m_skipped.size());
         if (!m_skipped.isEmpty())
@@ -356,7 +380,7 @@ private:
     BatchView& m_view;
     Page& m_page;
     qint16& m_column;
-    core::ResultSet m_includes;
+    IncludesCache m_includes;
     const bool m_onlyUnprinted;
     bool m_inTransaction = false;
     bool m_stopped = false;
