@@ -27,11 +27,14 @@ int runVin(const QStringList& args, Streams& io);
 int runPrint(const QStringList& args, Streams& io);
 int runDemo(const QStringList& args, Streams& io);
 int runImport(const QStringList& args, Streams& io);
+int runCopyDatabase(const QStringList& args, Streams& io);
 
 inline const QString printUsage =
     QStringLiteral("[--stock S | --vin V | --not-printed] [--car | --truck | --both] "
                    "[--column left|center|right] [--printer NAME]");
 
 inline const QString importUsage = QStringLiteral("[--variant N] [--file PATH]");
+
+inline const QString copyDatabaseUsage = QStringLiteral("--from FILE");
 
 } // namespace cli

@@ -25,6 +25,9 @@ const std::vector<Command>& commands()
         {u"import"_s, importUsage,
          u"add new vehicles from the dealer report (variant and file default to the settings)"_s,
          false, runImport},
+        {u"copy-database"_s, copyDatabaseUsage,
+         u"copy a database file into the new, empty database the settings name (a server)"_s, false,
+         runCopyDatabase},
     };
     return list;
 }

@@ -255,6 +255,8 @@ QSqlQuery& Database::run(const QString& sql, const QVariantList& params)
     if (!slot) {
         auto prepared = std::make_shared<QSqlQuery>(QSqlDatabase::database(m_connectionName));
         prepared->setForwardOnly(true);
+        // Amounts read as numbers on every engine, as SQLite gives them.
+        prepared->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
         if (!direct && !prepared->prepare(m_dialect.statement(sql))) {
             const QSqlError error = prepared->lastError();
             m_prepared.remove(sql);
