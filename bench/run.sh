@@ -17,8 +17,9 @@ measure() { # label, then the command
     echo "$label $seconds $kb"
 }
 
-for n in 300 3000; do
-    home="$out/home-$n"
+print_case() { # engine, vehicles; the home's settings name the database
+    local engine=$1 n=$2
+    local home="$out/home-$engine-$n"
     "$bin/make_bench_data" "$home" "$n"
     read -r _ seconds kb < <(measure "print-$n" env PLACARD_HOME="$home" "$bin/placard-cli" print)
     printed=$(grep -o '^[0-9]* Placards Printed' "$out/stdout.txt" | cut -d' ' -f1)
@@ -29,8 +30,29 @@ for n in 300 3000; do
         pages=$((pages + $(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')))
         size=$((size + $(stat -c %s "$pdf")))
     done < <(grep '\.pdf$' "$out/stdout.txt")
-    awk -v n="$printed" -v s="$seconds" -v kb="$kb" -v p="$pages" -v b="$size" -v v="$n" \
-        'BEGIN { printf "%5d vehicles: %d stickers in %.2f s = %.0f stickers/s, peak %.1f MB, %d pages, PDFs %.1f MB\n", v, n, s, n / s, kb / 1024, p, b / 1048576 }'
+    awk -v e="$engine" -v n="$printed" -v s="$seconds" -v kb="$kb" -v p="$pages" -v b="$size" -v v="$n" \
+        'BEGIN { printf "%-8s %5d vehicles: %d stickers in %.2f s = %.0f stickers/s, peak %.1f MB, %d pages, PDFs %.1f MB\n", e, v, n, s, n / s, kb / 1024, p, b / 1048576 }'
+}
+
+for n in 300 3000; do
+    rm -rf "$out/home-sqlite-$n"
+    print_case sqlite "$n"
+done
+
+# The same runs on a PostgreSQL server of their own (scripts/test-pg-server.sh).
+pg_env="$out/pg-server.env"
+scripts/test-pg-server.sh start "$pg_env"
+trap 'scripts/test-pg-server.sh stop "$pg_env"' EXIT
+pg() { sed -n "s/^PLACARD_TEST_PG_$1=//p" "$pg_env"; }
+for n in 300 3000; do
+    home="$out/home-postgres-$n"
+    rm -rf "$home"
+    mkdir -p "$home"
+    PGPASSWORD=$(pg PASSWORD) psql -q -h "$(pg HOST)" -p "$(pg PORT)" -U "$(pg USER)" -d postgres \
+        -c "CREATE DATABASE bench_$n"
+    printf '[Setup]\nDataType=3\nServer=%s:%s\nDatabase=bench_%s\nDbUser=%s\nDbPassword=%s\n' \
+        "$(pg HOST)" "$(pg PORT)" "$n" "$(pg USER)" "$(pg PASSWORD)" > "$home/placard.ini"
+    print_case postgres "$n"
 done
 
 rm -rf "$out/demo"
