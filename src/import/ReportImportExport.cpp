@@ -113,15 +113,73 @@ private:
     QSet<QString> m_keys;
 };
 
-void insertVehicle(core::Database& db, qint16 compId, const QString& key,
-                   const ExportVehicle& vehicle, const QString& stamp)
-{
-    db.execute(u"INSERT INTO Data (status, compid, [key], stocknum, cartruck, vin, yr, model, "
-               "msrp, lupdate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-               {qint16(-1), compId, key, vehicle.stock, qint16(0), vehicle.vin, vehicle.year,
-                vehicle.model, vehicle.msrp,
-                stamp.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(stamp)});
-}
+// Vehicles go to the database several to a statement: SQLite's work per
+// statement, apart from the rows themselves, was a fifth of an import.
+class VehicleInserter {
+public:
+    VehicleInserter(core::Database& db, qint16 compId)
+        : m_db(db)
+        , m_compId(compId)
+    {
+    }
+
+    void add(const QString& key, const ExportVehicle& vehicle, const QString& stamp)
+    {
+        m_values << qint16(-1) << m_compId << key << vehicle.stock << qint16(0) << vehicle.vin
+                 << vehicle.year << vehicle.model << vehicle.msrp
+                 << (stamp.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(stamp));
+        if (m_values.size() == rowsPerStatement * columns)
+            flush();
+    }
+
+    // Writes what is waiting. When a group fails, its rows are written one by
+    // one, so those before the row at fault are stored as they used to be.
+    void flush()
+    {
+        if (m_values.isEmpty())
+            return;
+        const QVariantList values = std::exchange(m_values, {});
+        if (values.size() == rowsPerStatement * columns) {
+            try {
+                m_db.execute(statementFor(rowsPerStatement), values);
+                m_written += rowsPerStatement;
+                return;
+            } catch (const std::exception&) {
+                core::LogText(
+                    u"Import: a group of vehicles was refused; storing them one by one"_s);
+            }
+        }
+        for (qsizetype at = 0; at < values.size(); at += columns) {
+            m_db.execute(statementFor(1), values.mid(at, columns));
+            ++m_written;
+        }
+    }
+
+    // Rows stored so far, and rows waiting to be.
+    int written() const { return m_written; }
+    int waiting() const { return int(m_values.size() / columns); }
+
+private:
+    static constexpr qsizetype columns = 10;
+    static constexpr int rowsPerStatement = 50;
+
+    static const QString& statementFor(int rows)
+    {
+        static const auto text = [](int n) {
+            return u"INSERT INTO Data (status, compid, [key], stocknum, cartruck, vin, yr, model, "
+                   "msrp, lupdate) VALUES "_s +
+                   QStringList(n, u"(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s).join(u", "_s);
+        };
+        static const QString one = text(1);
+        static const QString group = text(rowsPerStatement);
+        return rows == 1 ? one : group;
+    }
+
+    core::Database& m_db;
+    qint16 m_compId;
+    QVariantList m_values;
+    int m_written = 0;
+};
 
 // Stores rows in batches and counts only what has been committed.
 class BatchWriter {
@@ -130,6 +188,7 @@ public:
         : m_db(db)
         , m_compId(compId)
         , m_keys(db)
+        , m_inserter(db, compId)
     {
     }
 
@@ -142,9 +201,8 @@ public:
         }
         const QString key = vehicleKey(m_compId, vehicle.stock);
         if (!m_keys.contains(key)) {
-            insertVehicle(m_db, m_compId, key, vehicle, stamp);
+            m_inserter.add(key, vehicle, stamp);
             m_keys.add(key);
-            ++m_pending;
         }
         if (++m_inBatch >= batchSize)
             commit();
@@ -154,10 +212,10 @@ public:
     {
         if (!m_open)
             return;
+        m_inserter.flush();
         m_db.commit();
         m_open = false;
-        m_committed += m_pending;
-        m_pending = 0;
+        m_committed = m_inserter.written();
         m_inBatch = 0;
     }
 
@@ -176,15 +234,15 @@ public:
         }
     }
 
-    int added() const { return m_committed + m_pending; }
+    int added() const { return m_inserter.written() + m_inserter.waiting(); }
     int committed() const { return m_committed; }
 
 private:
     core::Database& m_db;
     qint16 m_compId;
     KnownKeys m_keys;
+    VehicleInserter m_inserter;
     bool m_open = false;
-    int m_pending = 0;
     int m_committed = 0;
     int m_inBatch = 0;
 };
