@@ -3,6 +3,7 @@
 
 #include "core/Database.h"
 #include "core/ErrorLog.h"
+#include "core/GroupedInsert.h"
 #include "ui/Prompts.h"
 
 #include <QSet>
@@ -104,13 +105,16 @@ int carTruck(const QVariant& staged)
     return !staged.isNull() && staged.toString() != u"C"_s ? 1 : 0;
 }
 
-void addVehicle(core::Database& db, qint16 compId, const QString& stock,
-                const StagedVehicle& staged)
+QVariantList vehicleRow(qint16 compId, const QString& stock, const StagedVehicle& staged)
 {
-    db.execute(u"INSERT INTO data (compid, status, [key], stocknum, cartruck, model, vin, msrp) "
-               u"VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
-               {compId, -1, QString::number(compId) + u'-' + stock, stock,
-                carTruck(staged.cartruck), staged.model, staged.vin, staged.msrp});
+    return {compId,
+            -1,
+            QString::number(compId) + u'-' + stock,
+            stock,
+            carTruck(staged.cartruck),
+            staged.model,
+            staged.vin,
+            staged.msrp};
 }
 
 } // namespace
@@ -123,7 +127,10 @@ int ImportData(const Definition& definition, qint16 compId)
     try {
         db.openSqlite(definition.database, core::SqliteFile::MustExist);
         const std::vector<StagedVehicle> rows = stagedVehicles(db);
-        detail::BatchWriter batch(db);
+        core::GroupedInsert vehicles(
+            db, u"INSERT INTO data (compid, status, [key], stocknum, cartruck, model, vin, msrp)"_s,
+            8);
+        detail::BatchWriter batch(db, &vehicles);
         CompanyStocks present(db, compId);
         try {
             int looked = 0;
@@ -135,15 +142,16 @@ int ImportData(const Definition& definition, qint16 compId)
                 const QString stock = withoutLeadingZeros(staged.stocknum.toString());
                 if (stock.isEmpty() || present.contains(stock))
                     continue;
-                addVehicle(db, compId, stock, staged);
+                vehicles.add(vehicleRow(compId, stock, staged));
                 present.add(stock);
-                ++added;
                 batch.rowWritten();
             }
             batch.commit();
+            added = vehicles.written();
         } catch (...) {
             try {
                 batch.commit();
+                added = vehicles.written();
             } catch (...) {
                 added = 0;
             }

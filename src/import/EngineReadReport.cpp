@@ -3,6 +3,7 @@
 
 #include "core/Database.h"
 #include "core/ErrorLog.h"
+#include "core/GroupedInsert.h"
 
 #include <QFile>
 #include <QHash>
@@ -86,9 +87,8 @@ public:
         QStringList quoted;
         for (const QString& name : std::as_const(names))
             quoted << quotedName(name, u"column"_s);
-        m_sql = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(
-            quotedName(table, u"table"_s), quoted.join(u", "_s),
-            QStringList(names.size(), u"?"_s).join(u", "_s));
+        m_insertInto =
+            u"INSERT INTO %1 (%2)"_s.arg(quotedName(table, u"table"_s), quoted.join(u", "_s));
         m_values.resize(names.size());
     }
 
@@ -96,10 +96,12 @@ public:
     // Where a field's value goes; looked up once, not per record.
     qsizetype columnOf(const QString& name) const { return m_at.value(name.toLower()); }
     void set(qsizetype column, const QVariant& value) { m_values[column] = value; }
-    void store(core::Database& db, int compId)
+    const QString& insertInto() const { return m_insertInto; }
+    int columnCount() const { return int(m_values.size()); }
+    void store(core::GroupedInsert& rows, int compId)
     {
         m_values[m_compIdAt] = compId;
-        db.execute(m_sql, m_values);
+        rows.add(m_values);
     }
 
 private:
@@ -114,7 +116,7 @@ private:
         return m_at.value(key);
     }
 
-    QString m_sql;
+    QString m_insertInto;
     QHash<QString, qsizetype> m_at;
     QVariantList m_values;
     qsizetype m_compIdAt = 0;
@@ -195,8 +197,8 @@ private:
     bool m_overflowLogged = false;
 };
 
-int cutRecords(ReportLines& report, RecordCutter& cutter, StagingRow& row, core::Database& db,
-               int compId, detail::BatchWriter& batch)
+int cutRecords(ReportLines& report, RecordCutter& cutter, StagingRow& row,
+               core::GroupedInsert& rows, int compId, detail::BatchWriter& batch)
 {
     int stored = 0;
     bool started = false;
@@ -207,7 +209,7 @@ int cutRecords(ReportLines& report, RecordCutter& cutter, StagingRow& row, core:
             continue;
         if (cutter.startsRecord(line)) {
             if (started) {
-                row.store(db, compId);
+                row.store(rows, compId);
                 batch.rowWritten();
                 ++stored;
             }
@@ -218,7 +220,7 @@ int cutRecords(ReportLines& report, RecordCutter& cutter, StagingRow& row, core:
         }
     }
     if (started) {
-        row.store(db, compId);
+        row.store(rows, compId);
         ++stored;
     }
     return stored;
@@ -253,11 +255,12 @@ int ReadReport(const Definition& definition, const QString& reportPath)
     core::Database db;
     db.openSqlite(definition.database, core::SqliteFile::MustExist);
     requireTable(db, definition);
-    detail::BatchWriter batch(db);
+    core::GroupedInsert rows(db, row.insertInto(), row.columnCount());
+    detail::BatchWriter batch(db, &rows);
     try {
         if (definition.overwrite.value_or(false))
             db.execute(u"DELETE FROM "_s + table);
-        const int stored = cutRecords(report, cutter, row, db, compId, batch);
+        const int stored = cutRecords(report, cutter, row, rows, compId, batch);
         batch.commit();
         return stored;
     } catch (...) {

@@ -3,6 +3,7 @@
 
 #include "core/Database.h"
 #include "core/ErrorLog.h"
+#include "core/GroupedInsert.h"
 #include "ui/Prompts.h"
 
 #include <QFileInfo>
@@ -14,8 +15,9 @@ namespace importing {
 
 namespace detail {
 
-BatchWriter::BatchWriter(core::Database& db, int rowsPerBatch)
+BatchWriter::BatchWriter(core::Database& db, core::GroupedInsert* rows, int rowsPerBatch)
     : m_db(db)
+    , m_rows(rows)
     , m_rowsPerBatch(rowsPerBatch)
 {
     begin();
@@ -46,6 +48,8 @@ void BatchWriter::commit()
 {
     if (!m_open)
         return;
+    if (m_rows)
+        m_rows->flush();
     m_open = false;
     m_db.commit();
 }

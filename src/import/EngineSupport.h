@@ -10,7 +10,8 @@
 
 namespace core {
 class Database;
-}
+class GroupedInsert;
+} // namespace core
 
 namespace importing::detail {
 
@@ -50,10 +51,12 @@ inline void letEventsRun()
 }
 
 // Writes in transactions of a bounded number of rows, so an interrupted run
-// keeps whole rows and a long one never holds the write lock for long.
+// keeps whole rows and a long one never holds the write lock for long. Rows
+// waiting in a grouped insert are written before each commit.
 class BatchWriter {
 public:
-    explicit BatchWriter(core::Database& db, int rowsPerBatch = 200);
+    explicit BatchWriter(core::Database& db, core::GroupedInsert* rows = nullptr,
+                         int rowsPerBatch = 200);
     ~BatchWriter();
     BatchWriter(const BatchWriter&) = delete;
     BatchWriter& operator=(const BatchWriter&) = delete;
@@ -65,6 +68,7 @@ public:
 
 private:
     core::Database& m_db;
+    core::GroupedInsert* m_rows;
     int m_rowsPerBatch;
     int m_pending = 0;
     bool m_open = false;

@@ -3,6 +3,7 @@
 
 #include "core/Database.h"
 #include "core/ErrorLog.h"
+#include "core/GroupedInsert.h"
 #include "import/Engine.h"
 #include "import/EngineSupport.h"
 #include "import/ReportImportFeedback.h"
@@ -56,10 +57,10 @@ class UpdateStamp {
 public:
     QString now()
     {
-        const QDateTime now = QDateTime::currentDateTime();
-        const qint64 second = now.toSecsSinceEpoch();
+        // The local time is looked up only when the second changes.
+        const qint64 second = QDateTime::currentSecsSinceEpoch();
         if (second != m_second) {
-            m_text = core::timeStamp(now);
+            m_text = core::timeStamp(QDateTime::currentDateTime());
             m_second = second;
         }
         return m_text;
@@ -113,73 +114,16 @@ private:
     QSet<QString> m_keys;
 };
 
-// Vehicles go to the database several to a statement: SQLite's work per
-// statement, apart from the rows themselves, was a fifth of an import.
-class VehicleInserter {
-public:
-    VehicleInserter(core::Database& db, qint16 compId)
-        : m_db(db)
-        , m_compId(compId)
-    {
-    }
-
-    void add(const QString& key, const ExportVehicle& vehicle, const QString& stamp)
-    {
-        m_values << qint16(-1) << m_compId << key << vehicle.stock << qint16(0) << vehicle.vin
-                 << vehicle.year << vehicle.model << vehicle.msrp
-                 << (stamp.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(stamp));
-        if (m_values.size() == rowsPerStatement * columns)
-            flush();
-    }
-
-    // Writes what is waiting. When a group fails, its rows are written one by
-    // one, so those before the row at fault are stored as they used to be.
-    void flush()
-    {
-        if (m_values.isEmpty())
-            return;
-        const QVariantList values = std::exchange(m_values, {});
-        if (values.size() == rowsPerStatement * columns) {
-            try {
-                m_db.execute(statementFor(rowsPerStatement), values);
-                m_written += rowsPerStatement;
-                return;
-            } catch (const std::exception&) {
-                core::LogText(
-                    u"Import: a group of vehicles was refused; storing them one by one"_s);
-            }
-        }
-        for (qsizetype at = 0; at < values.size(); at += columns) {
-            m_db.execute(statementFor(1), values.mid(at, columns));
-            ++m_written;
-        }
-    }
-
-    // Rows stored so far, and rows waiting to be.
-    int written() const { return m_written; }
-    int waiting() const { return int(m_values.size() / columns); }
-
-private:
-    static constexpr qsizetype columns = 10;
-    static constexpr int rowsPerStatement = 50;
-
-    static const QString& statementFor(int rows)
-    {
-        static const auto text = [](int n) {
-            return u"INSERT INTO Data (status, compid, [key], stocknum, cartruck, vin, yr, model, "
-                   "msrp, lupdate) VALUES "_s +
-                   QStringList(n, u"(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s).join(u", "_s);
-        };
-        static const QString one = text(1);
-        static const QString group = text(rowsPerStatement);
-        return rows == 1 ? one : group;
-    }
-
-    core::Database& m_db;
-    qint16 m_compId;
-    QVariantList m_values;
-    int m_written = 0;
-};
+QVariantList vehicleRow(qint16 compId, const QString& key, const ExportVehicle& vehicle,
+                        const QString& stamp)
+{
+    return {
+        qint16(-1),   compId,
+        key,          vehicle.stock,
+        qint16(0),    vehicle.vin,
+        vehicle.year, vehicle.model,
+        vehicle.msrp, stamp.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(stamp)};
+}
 
 // Stores rows in batches and counts only what has been committed.
 class BatchWriter {
@@ -188,7 +132,10 @@ public:
         : m_db(db)
         , m_compId(compId)
         , m_keys(db)
-        , m_inserter(db, compId)
+        , m_inserter(db,
+                     u"INSERT INTO Data (status, compid, [key], stocknum, cartruck, vin, yr, "
+                     "model, msrp, lupdate)"_s,
+                     10)
     {
     }
 
@@ -201,7 +148,7 @@ public:
         }
         const QString key = vehicleKey(m_compId, vehicle.stock);
         if (!m_keys.contains(key)) {
-            m_inserter.add(key, vehicle, stamp);
+            m_inserter.add(vehicleRow(m_compId, key, vehicle, stamp));
             m_keys.add(key);
         }
         if (++m_inBatch >= batchSize)
@@ -241,7 +188,7 @@ private:
     core::Database& m_db;
     qint16 m_compId;
     KnownKeys m_keys;
-    VehicleInserter m_inserter;
+    core::GroupedInsert m_inserter;
     bool m_open = false;
     int m_committed = 0;
     int m_inBatch = 0;
