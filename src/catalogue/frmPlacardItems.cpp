@@ -29,6 +29,13 @@ namespace {
 const QString addCaption = u"&Add"_s;
 const QString updateCaption = u"&Update"_s;
 const QString addNewLine = u"Add New"_s;
+const QString itemChangedMessage =
+    u"This item was changed at another workstation after you selected it. Nothing was saved; "
+    "your changes are still on the screen, and the list now shows the other changes. Save "
+    "again to replace them."_s;
+const QString deletedItemChangedMessage =
+    u"This item was changed at another workstation after the list was read. It was not "
+    "deleted; the list now shows the other changes."_s;
 
 enum Field { PartNumber = 0, Description = 1, IncludesLine = 2, Amount = 3 };
 enum Choice { Yes = 0, No = 1 };
@@ -36,6 +43,31 @@ enum Button { Exit = 0, Save = 1 };
 
 constexpr int listLineWidth = 53;
 constexpr int visibleItems = 12;
+
+void keepEntryOverList(frmPlacardItems& window, core::ResultSet& items, const QString& partNumber)
+{
+    // The list is read again to show the other changes; the fields keep the
+    // user's entry, on the item's new line, or as a new item when it is gone.
+    try {
+        window.RefreshList();
+        int row = 0;
+        items.moveFirst();
+        for (int k = 1; k < window.List1->count() && !items.eof(); ++k, items.moveNext()) {
+            if (storedPartNumber(items.value(u"pn"_s).toString()) == partNumber) {
+                row = k;
+                break;
+            }
+        }
+        const QSignalBlocker blocker(window.List1);
+        window.List1->setCurrentRow(row);
+        if (row == 0) {
+            window.Command1[Save]->setText(addCaption);
+            window.Text1[PartNumber]->setEnabled(true);
+        }
+    } catch (...) {
+        core::LogError(u"Error in frmPlacardItems RefreshList"_s);
+    }
+}
 
 } // namespace
 
@@ -311,6 +343,12 @@ void frmPlacardItems::List1_DblClick()
             return;
         markDeleted(m_context);
         RefreshList();
+    } catch (const core::WriteConflict&) {
+        core::LogError(u"Item changed at another workstation, not deleted, row "_s +
+                       QString::number(row));
+        ui::msgBox(deletedItemChangedMessage);
+        resyncList(0);
+        return;
     } catch (...) {
         core::LogError(u"Error in frmPlacardItems Delete Item, row "_s + QString::number(row));
         ui::msgBox(u"Error Deleting Item"_s);
@@ -331,6 +369,11 @@ void frmPlacardItems::Command1_Click(int index)
     const int row = List1->currentRow();
     try {
         save();
+    } catch (const core::WriteConflict&) {
+        const QString partNumber = storedPartNumber(Text1[PartNumber]->text());
+        core::LogError(u"Item changed at another workstation, not saved: "_s + partNumber);
+        ui::msgBox(itemChangedMessage);
+        keepEntryOverList(*this, m_context.items, partNumber);
     } catch (...) {
         core::LogError(u"Error in Add/Update Items"_s);
         ui::msgBox(u"Error"_s);

@@ -2,6 +2,7 @@
 
 #include "core/SqliteStatements.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -24,6 +25,28 @@ int errorNumber(const QSqlError& error)
 // Statements are built by the program, so a handful are ever in use.
 constexpr qsizetype maxPreparedStatements = 256;
 } // namespace
+
+bool bindsAsNull(const QVariant& value)
+{
+    if (value.isNull())
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(value.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(value.constData())->isNull();
+    case QMetaType::QDateTime:
+        return !static_cast<const QDateTime*>(value.constData())->isValid();
+    case QMetaType::QDate:
+        return !static_cast<const QDate*>(value.constData())->isValid();
+    case QMetaType::QTime:
+        return !static_cast<const QTime*>(value.constData())->isValid();
+    case QMetaType::QUuid:
+        return static_cast<const QUuid*>(value.constData())->isNull();
+    default:
+        return false;
+    }
+}
 
 std::pair<QString, std::optional<int>> serverAndPort(const QString& server)
 {

@@ -39,6 +39,10 @@ struct ServerLogin {
     QString password;
 };
 
+// A value the drivers bind as NULL: an empty value, or a null text, bytes,
+// date or time. "column = NULL" never holds, so such a value is tested with IS NULL.
+bool bindsAsNull(const QVariant& value);
+
 // "host:port" split; a name without a port (or an IPv6 address) stays whole.
 std::pair<QString, std::optional<int>> serverAndPort(const QString& server);
 

@@ -1,5 +1,6 @@
 #include "core/ResultSet.h"
 
+#include <QDateTime>
 #include <QSqlRecord>
 
 using namespace Qt::StringLiterals;
@@ -13,6 +14,11 @@ PlacardError noCurrentRow()
                         u"ResultSet"_s);
 }
 
+QString quoted(const QString& column)
+{
+    return u'[' + column + u']';
+}
+
 bool isPlainName(const QString& name)
 {
     if (name.isEmpty())
@@ -24,6 +30,16 @@ bool isPlainName(const QString& name)
     return true;
 }
 } // namespace
+
+WriteConflict::WriteConflict(const QString& table, const QVariant& key)
+    : DbError(writeConflictNumber,
+              u"The %1 row %2 was changed or deleted elsewhere after it was read; nothing was "
+              "written."_s.arg(table, key.toString()),
+              u"ResultSet"_s)
+    , m_table(table)
+    , m_key(key)
+{
+}
 
 QString keyColumnOf(const QString& table)
 {
@@ -168,6 +184,19 @@ QVariant ResultSet::value(const QString& column) const
     return currentRow()[columnIndex(column)];
 }
 
+bool ResultSet::standsOn(const QString& table, const QVariant& key) const
+{
+    if (!m_open || m_edit || m_table.compare(table, Qt::CaseInsensitive) != 0 || m_position < 0 ||
+        m_position >= int(m_rows.size()) || !hasColumn(m_keyColumn) || bindsAsNull(key))
+        return false;
+    const QVariant own = m_rows[size_t(m_position)][columnIndex(m_keyColumn)];
+    bool ownIsNumber = false;
+    bool keyIsNumber = false;
+    const qlonglong ownNumber = own.toLongLong(&ownIsNumber);
+    const qlonglong keyNumber = key.toLongLong(&keyIsNumber);
+    return ownIsNumber && keyIsNumber && ownNumber == keyNumber;
+}
+
 void ResultSet::setValue(const QString& column, const QVariant& value)
 {
     requireUpdatable();
@@ -199,12 +228,11 @@ void ResultSet::update()
 {
     if (!m_edit)
         return;
-    if (m_adding)
-        insertPending();
-    else
-        updatePending();
+    const QVariant key = m_adding ? insertPending() : updatePending();
+    const std::vector<bool> written = m_changed;
     m_edit.reset();
     m_adding = false;
+    readBackWritten(written, key);
 }
 
 void ResultSet::cancelUpdate()
@@ -213,7 +241,7 @@ void ResultSet::cancelUpdate()
     m_adding = false;
 }
 
-void ResultSet::insertPending()
+QVariant ResultSet::insertPending()
 {
     QStringList names;
     QStringList marks;
@@ -221,7 +249,7 @@ void ResultSet::insertPending()
     for (int i = 0; i < m_columns.size(); ++i) {
         if (!m_changed[size_t(i)])
             continue;
-        names << u'[' + m_columns[i] + u']';
+        names << quoted(m_columns[i]);
         marks << u"?"_s;
         values << (*m_edit)[i];
     }
@@ -234,26 +262,72 @@ void ResultSet::insertPending()
         row[columnIndex(m_keyColumn)] = key;
     m_rows.push_back(std::move(row));
     m_position = int(m_rows.size()) - 1;
+    return key;
 }
 
-void ResultSet::updatePending()
+QVariant ResultSet::updatePending()
 {
     const int keyIndex = columnIndex(m_keyColumn);
+    const Row& read = m_rows[size_t(m_position)];
+    const QVariant key = read[keyIndex];
     QStringList sets;
+    QStringList unchangedSinceRead;
     QVariantList values;
+    QVariantList readValues;
     for (int i = 0; i < m_columns.size(); ++i) {
         if (!m_changed[size_t(i)])
             continue;
-        sets << u'[' + m_columns[i] + u"] = ?"_s;
+        const QString column = quoted(m_columns[i]);
+        sets << column + u" = ?"_s;
         values << (*m_edit)[i];
+        // PostgreSQL cannot type a parameter that is only tested for NULL.
+        if (bindsAsNull(read[i])) {
+            unchangedSinceRead << column + u" IS NULL"_s;
+        } else if (read[i].typeId() == QMetaType::Double || read[i].typeId() == QMetaType::Float) {
+            // Compared as the double it was read as: a driver may send a double
+            // with all 17 digits, which an exact money column never equals.
+            unchangedSinceRead << u"CAST(%1 AS DOUBLE PRECISION) = ?"_s.arg(column);
+            readValues << read[i];
+        } else {
+            unchangedSinceRead << column + u" = ?"_s;
+            readValues << read[i];
+        }
     }
     if (!sets.isEmpty()) {
-        values << m_rows[size_t(m_position)][keyIndex];
-        m_db.execute(
-            u"UPDATE %1 SET %2 WHERE [%3] = ?"_s.arg(m_table, sets.join(u", "_s), m_keyColumn),
-            values);
+        values << key << readValues;
+        const QString sql = u"UPDATE %1 SET %2 WHERE %3 = ? AND %4"_s.arg(
+            m_table, sets.join(u", "_s), quoted(m_keyColumn), unchangedSinceRead.join(u" AND "_s));
+        if (m_db.execute(sql, values) == 0)
+            throw WriteConflict(m_table, key);
     }
     m_rows[size_t(m_position)] = *m_edit;
+    return key;
+}
+
+// The next edit of the row is checked against what it holds, so the snapshot
+// takes what the database stored of the written columns, which may differ from
+// what was sent: an amount rounded to the column's decimals, a number sent as text.
+void ResultSet::readBackWritten(const std::vector<bool>& written, const QVariant& key)
+{
+    QStringList names;
+    std::vector<int> indexes;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (written[size_t(i)]) {
+            names << quoted(m_columns[i]);
+            indexes.push_back(i);
+        }
+    }
+    if (names.isEmpty() || bindsAsNull(key))
+        return;
+    QSqlQuery& q = m_db.query(
+        u"SELECT %1 FROM %2 WHERE %3 = ?"_s.arg(names.join(u", "_s), m_table, quoted(m_keyColumn)),
+        {key});
+    if (q.next()) {
+        Row& row = m_rows[size_t(m_position)];
+        for (size_t k = 0; k < indexes.size(); ++k)
+            row[indexes[k]] = q.value(int(k));
+    }
+    q.finish();
 }
 
 void CloseResultSet(ResultSet& set)

@@ -13,9 +13,32 @@
 
 namespace core {
 
+// The error number of a WriteConflict.
+inline constexpr int writeConflictNumber = 3197;
+
+// An edit was refused because its row no longer holds, in the columns the edit
+// changes, the values the set read: another connection changed or deleted it
+// meanwhile. Nothing was written.
+class WriteConflict : public DbError {
+public:
+    WriteConflict(const QString& table, const QVariant& key);
+
+    QString table() const { return m_table; }
+    QVariant key() const { return m_key; }
+
+private:
+    QString m_table;
+    QVariant m_key;
+};
+
 // A snapshot of the rows a query returned, with a current row. A set opened on
 // a table (or with an updatable table named) writes edits back by the row's key:
 // setValue() starts an edit, update() writes it, cancelUpdate() drops it.
+//
+// An edit of an existing row is written only while the row still holds the
+// values the set read for the columns the edit changes; otherwise update()
+// throws WriteConflict, leaving the row as the other writer left it and the
+// edit pending. Columns the edit does not change may have changed meanwhile.
 class ResultSet {
 public:
     explicit ResultSet(Database& db);
@@ -46,9 +69,16 @@ public:
     bool hasColumn(const QString& column) const;
     QStringList columns() const { return m_columns; }
 
+    // Whether the set is open for edits of table, has no pending edit, and its
+    // current row is the one with that key.
+    bool standsOn(const QString& table, const QVariant& key) const;
+
     void setValue(const QString& column, const QVariant& value);
     // Starts a new row; update() inserts it and reads its key.
     void addNew();
+    // Writes the pending edit, then reads back what the database stored of it.
+    // Throws WriteConflict as above (the edit stays pending), DbError on a
+    // database failure.
     void update();
     void cancelUpdate();
     bool editPending() const { return m_edit.has_value(); }
@@ -60,8 +90,9 @@ private:
     const Row& currentRow() const;
     void requireCurrentRow() const;
     void requireUpdatable() const;
-    void insertPending();
-    void updatePending();
+    QVariant insertPending();
+    QVariant updatePending();
+    void readBackWritten(const std::vector<bool>& written, const QVariant& key);
 
     Database& m_db;
     bool m_open = false;

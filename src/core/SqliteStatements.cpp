@@ -15,29 +15,6 @@ using namespace Qt::StringLiterals;
 namespace core {
 namespace {
 
-// A value Qt's driver would bind as NULL.
-bool boundAsNull(const QVariant& value)
-{
-    if (value.isNull())
-        return true;
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        return static_cast<const QString*>(value.constData())->isNull();
-    case QMetaType::QByteArray:
-        return static_cast<const QByteArray*>(value.constData())->isNull();
-    case QMetaType::QDateTime:
-        return !static_cast<const QDateTime*>(value.constData())->isValid();
-    case QMetaType::QDate:
-        return !static_cast<const QDate*>(value.constData())->isValid();
-    case QMetaType::QTime:
-        return !static_cast<const QTime*>(value.constData())->isValid();
-    case QMetaType::QUuid:
-        return static_cast<const QUuid*>(value.constData())->isNull();
-    default:
-        return false;
-    }
-}
-
 // The text Qt's driver stores for a value it binds as text.
 QString boundText(const QVariant& value)
 {
@@ -71,7 +48,7 @@ QString boundText(const QVariant& value)
 int bindValue(sqlite3_stmt* statement, int column, const QVariant& value,
               std::vector<QByteArray>& keep)
 {
-    if (boundAsNull(value))
+    if (bindsAsNull(value))
         return sqlite3_bind_null(statement, column);
     switch (value.typeId()) {
     case QMetaType::QByteArray: {

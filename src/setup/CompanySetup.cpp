@@ -82,20 +82,35 @@ QVariant offsetNumber(const std::optional<double>& value, const QVariant& stored
     return number.isNull() ? QVariant(0.0) : number;
 }
 
+core::PlacardError companyRowMissing(qint16 pkey)
+{
+    return core::PlacardError(3021, u"The company row no longer exists: "_s + QString::number(pkey),
+                              u"Save Setup"_s);
+}
+
+bool companyRowExists(core::Database& db, qint16 pkey)
+{
+    QSqlQuery& q = db.query(u"SELECT COUNT(*) FROM Companies WHERE pkey = ?"_s, {pkey});
+    const bool exists = q.next() && q.value(0).toInt() > 0;
+    q.finish();
+    return exists;
+}
+
 qint16 writeCompanyRow(core::AppContext& context, std::optional<qint16> existingPkey,
                        const CompanyValues& values)
 {
     core::ResultSet& row = context.company;
-    core::CloseResultSet(row);
-    if (existingPkey) {
-        row.open(u"SELECT * FROM Companies WHERE pkey = ?"_s, {*existingPkey}, u"Companies"_s);
-        if (row.eof())
-            throw core::PlacardError(
-                3021, u"The company row no longer exists: "_s + QString::number(*existingPkey),
-                u"Save Setup"_s);
-    } else {
+    if (!existingPkey) {
+        core::CloseResultSet(row);
         row.open(u"SELECT * FROM Companies WHERE 0 = 1"_s, {}, u"Companies"_s);
         row.addNew();
+    } else if (!row.standsOn(u"Companies"_s, *existingPkey)) {
+        // Otherwise the row is written from the window's reading of it, so a
+        // save made elsewhere since is found instead of overwritten.
+        core::CloseResultSet(row);
+        row.open(u"SELECT * FROM Companies WHERE pkey = ?"_s, {*existingPkey}, u"Companies"_s);
+        if (row.eof())
+            throw companyRowMissing(*existingPkey);
     }
     for (int n = 0; n < printing::layoutElementCount; ++n)
         row.setValue(u"t"_s + QString::number(n), values.t[size_t(n)]);
@@ -107,7 +122,17 @@ qint16 writeCompanyRow(core::AppContext& context, std::optional<qint16> existing
     row.setValue(u"yadj"_s, offsetNumber(values.yadj, row.value(u"yadj"_s)));
     row.setValue(u"labelid"_s, values.labelId);
     row.setValue(u"lupdate"_s, values.lupdate);
-    row.update();
+    try {
+        row.update();
+    } catch (const core::WriteConflict&) {
+        row.cancelUpdate();
+        if (existingPkey && !companyRowExists(context.db, *existingPkey))
+            throw companyRowMissing(*existingPkey);
+        throw;
+    } catch (...) {
+        row.cancelUpdate();
+        throw;
+    }
     const int pkey = row.value(u"pkey"_s).toInt();
     if (pkey < 1 || pkey > 32767)
         throw core::PlacardError(6, u"Overflow: company number "_s + QString::number(pkey),

@@ -22,6 +22,10 @@ namespace {
 
 constexpr int textLimit = 100;
 
+const QString companyChangedMessage =
+    u"This company was changed at another workstation after you opened it. Nothing was saved; "
+    "your changes are still on the screen. Choose the company again to see the other changes."_s;
+
 // The offset the program prints with: the workstation's value, 0 when it is
 // not a usable number.
 double offsetSetting(const QString& name)
@@ -36,6 +40,10 @@ void Form3::Command1_Click()
     try {
         if (validForSave())
             save();
+    } catch (const core::WriteConflict&) {
+        core::LogError(u"Company changed at another workstation, not saved: "_s +
+                       Combo2->currentText());
+        ui::msgBox(companyChangedMessage);
     } catch (...) {
         core::LogError(u"Error in Save Setup"_s);
         ui::msgBox(u"Error Saving"_s);
@@ -95,6 +103,11 @@ void Form3::save()
     SavedCompany saved;
     try {
         saved = storeCompany(m_context, existing, valuesFromWindow(labelId), m_working);
+    } catch (const core::WriteConflict&) {
+        // The company set still holds the row as this window read it, so a
+        // second save is refused too until the company is chosen again.
+        m_context.labelStock = programStock;
+        throw;
     } catch (...) {
         // Nothing was stored: the program keeps its company and stock.
         m_context.labelStock = programStock;

@@ -48,8 +48,12 @@ void fillVehicleRow(core::AppContext& context, const VehicleEntry& entry,
 }
 
 // Puts the shared vehicle set on the row to write: the target row, or a new one.
+// A target the set still holds as the window read it is written from that
+// reading, so a save made elsewhere since is found instead of overwritten.
 void openTargetRow(core::AppContext& context, std::optional<int> target)
 {
+    if (target && context.vehicles.standsOn(u"Data"_s, *target))
+        return;
     core::CloseResultSet(context.vehicles);
     context.vehicles.open(u"SELECT * FROM Data WHERE pkey = ?"_s, {target.value_or(-1)}, u"Data"_s);
     if (!target) {
@@ -58,7 +62,28 @@ void openTargetRow(core::AppContext& context, std::optional<int> target)
     }
     if (context.vehicles.eof())
         throw VehicleRowMissing(3021, u"The vehicle's row no longer exists"_s, u"Data"_s);
-    context.db.execute(u"DELETE FROM Details WHERE id = ?"_s, {*target});
+}
+
+void insertItemLines(core::AppContext& context, const QVariant& key, const QString& stockText,
+                     const std::vector<CatalogueItem>& ticked)
+{
+    for (const CatalogueItem& item : ticked)
+        context.db.execute(
+            u"INSERT INTO Details (compid, id, pos, pn, stocknum) VALUES (?, ?, ?, ?, ?)"_s,
+            {context.CompID, key, item.pos, item.pn, stockText});
+}
+
+// Writes the vehicle row; a row deleted meanwhile is told apart from one changed.
+void writeVehicleRow(core::AppContext& context, std::optional<int> target)
+{
+    try {
+        context.vehicles.update();
+    } catch (const core::WriteConflict&) {
+        if (target &&
+            countOf(context.db, u"SELECT COUNT(*) FROM Data WHERE pkey = ?"_s, {*target}) == 0)
+            throw VehicleRowMissing(3021, u"The vehicle's row no longer exists"_s, u"Data"_s);
+        throw;
+    }
 }
 
 } // namespace
@@ -160,18 +185,27 @@ int saveVehicle(core::AppContext& context, const VehicleEntry& entry,
                 const std::vector<CatalogueItem>& ticked, std::optional<int> target)
 {
     core::Transaction transaction(context.db);
-    openTargetRow(context, target);
-    fillVehicleRow(context, entry, ticked);
-    context.vehicles.update();
-    const QVariant key = context.vehicles.value(u"pkey"_s);
-    if (key.isNull())
-        throw VehicleRowMissing(3021, u"The saved row's key was not returned"_s, u"Data"_s);
-    for (const CatalogueItem& item : ticked)
-        context.db.execute(
-            u"INSERT INTO Details (compid, id, pos, pn, stocknum) VALUES (?, ?, ?, ?, ?)"_s,
-            {context.CompID, key, item.pos, item.pn, entry.stockText});
-    transaction.commit();
-    return key.toInt();
+    try {
+        openTargetRow(context, target);
+        // The item lines of a stored vehicle go first: should they fail, the
+        // set still holds the row as read, and a second try is checked against it.
+        if (target) {
+            context.db.execute(u"DELETE FROM Details WHERE id = ?"_s, {*target});
+            insertItemLines(context, *target, entry.stockText, ticked);
+        }
+        fillVehicleRow(context, entry, ticked);
+        writeVehicleRow(context, target);
+        const QVariant key = context.vehicles.value(u"pkey"_s);
+        if (key.isNull())
+            throw VehicleRowMissing(3021, u"The saved row's key was not returned"_s, u"Data"_s);
+        if (!target)
+            insertItemLines(context, key, entry.stockText, ticked);
+        transaction.commit();
+        return key.toInt();
+    } catch (...) {
+        context.vehicles.cancelUpdate();
+        throw;
+    }
 }
 
 int deleteVehicles(core::AppContext& context, const QString& stockText)

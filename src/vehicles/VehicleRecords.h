@@ -81,8 +81,11 @@ public:
 
 // Writes the vehicle row and one item line per ticked item in one transaction:
 // into the row with key target when given (replacing its item lines), else a
-// new row. Leaves the shared vehicle set on the written row and returns its
-// key. Throws core::PlacardError (VehicleRowMissing as above); nothing is written then.
+// new row. When the shared vehicle set still holds the target row as it was
+// read, the row is written only if it has not changed since (else
+// core::WriteConflict, the set left as read). Leaves the shared vehicle set on
+// the written row and returns its key. Throws core::PlacardError
+// (VehicleRowMissing as above); nothing is written then.
 int saveVehicle(core::AppContext& context, const VehicleEntry& entry,
                 const std::vector<CatalogueItem>& ticked, std::optional<int> target);
 

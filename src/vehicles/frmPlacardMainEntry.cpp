@@ -23,6 +23,9 @@ namespace {
 
 const QString addCaption = u"&Add"_s;
 const QString updateCaption = u"&Update"_s;
+const QString vehicleChangedMessage =
+    u"This vehicle was changed at another workstation after you opened it. Nothing was saved; "
+    "your changes are still on the screen. Open the vehicle again to see the other changes."_s;
 
 QString errorDescription()
 {
@@ -253,6 +256,12 @@ void frmPlacardMain::writeVehicle(const VehicleEntry& entry, std::optional<int> 
     } catch (const VehicleRowMissing&) {
         core::LogError(u"Error Finding ID, Stock Number :"_s + entry.stockText);
         ui::msgBox(u"Error Saving File"_s);
+        return;
+    } catch (const core::WriteConflict&) {
+        // The other save stays; the user's entry stays on screen to compare.
+        core::LogError(u"Vehicle changed at another workstation, not saved, Stock Number: "_s +
+                       entry.stockText);
+        ui::msgBox(vehicleChangedMessage);
         return;
     }
     resetWindow();

@@ -495,6 +495,60 @@ TEST_F(CatalogueWindow, FailedSaveStoresNothingAndSaysSo)
     EXPECT_EQ(itemCount(), 1);
 }
 
+TEST_F(CatalogueWindow, ASaveOverAnotherWorkstationsSaveIsRefusedAndKeepsTheEntry)
+{
+    fixture.addItem(u"AAA"_s, u"First"_s, 1, 30);
+    const int key = fixture.addItem(u"BBB"_s, u"Second"_s, 5, 30, {u"kept"_s});
+    const int gone = fixture.addItem(u"CCC"_s, u"Third"_s, 7, 30);
+    open();
+    click(2);
+    core::Database otherWorkstation;
+    fixture.home.openDatabase(otherWorkstation);
+    otherWorkstation.execute(u"UPDATE Items SET [desc] = 'Theirs', amount = 6 WHERE pkey = ?"_s,
+                             {key});
+    form->Text1[description]->setText(u"Mine"_s);
+    addLine(u"mine"_s);
+    prompts.answer(Answer::Ok);
+    save();
+
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_TRUE(prompts.shown()[0].text.startsWith(
+        u"This item was changed at another workstation after you selected it. Nothing was saved"_s))
+        << str(prompts.shown()[0].text);
+    ASSERT_FALSE(fixture.home.errorLogLines().isEmpty());
+    EXPECT_TRUE(fixture.home.errorLogLines().last().startsWith(
+        u"Msg: Item changed at another workstation, not saved: BBB"_s));
+    EXPECT_EQ(str(stored(key)->desc), "Theirs");
+    EXPECT_DOUBLE_EQ(stored(key)->amount, 6);
+    EXPECT_EQ(storedLines(key), QStringList{u"1:kept"_s});
+    // The entry stays on its item's line; the list shows the other save.
+    EXPECT_EQ(str(form->Text1[description]->text()), "Mine");
+    EXPECT_EQ(lines(), (QStringList{u"kept"_s, u"mine"_s}));
+    EXPECT_EQ(form->List1->currentRow(), 2);
+    EXPECT_TRUE(listed()[2].contains(u"Theirs"_s));
+    EXPECT_EQ(str(form->Command1[saveButton]->text()), "&Update");
+
+    // Saved again, knowing, it replaces the other save.
+    save();
+    EXPECT_EQ(str(stored(key)->desc), "Mine");
+    EXPECT_EQ(storedLines(key), (QStringList{u"1:kept"_s, u"2:mine"_s}));
+
+    // An item deleted elsewhere leaves the entry as a new item.
+    click(3);
+    otherWorkstation.execute(u"UPDATE Items SET status = 0 WHERE pkey = ?"_s, {gone});
+    form->Text1[description]->setText(u"Third, changed"_s);
+    prompts.answer(Answer::Ok);
+    save();
+    EXPECT_EQ(stored(gone)->status, 0);
+    EXPECT_EQ(str(stored(gone)->desc), "Third");
+    EXPECT_EQ(listed().size(), 3);
+    EXPECT_EQ(form->List1->currentRow(), 0);
+    EXPECT_EQ(str(form->Command1[saveButton]->text()), "&Add");
+    EXPECT_TRUE(form->Text1[partNumber]->isEnabled());
+    EXPECT_EQ(str(form->Text1[partNumber]->text()), "CCC");
+    EXPECT_EQ(str(form->Text1[description]->text()), "Third, changed");
+}
+
 TEST_F(CatalogueWindow, DeletingAnItemHidesItAndReturnsToAddNew)
 {
     const int key = fixture.addItem(u"AAA"_s, u"First"_s, 1, 30, {u"a1"_s});

@@ -418,6 +418,54 @@ INSTANTIATE_TEST_SUITE_P(
                                       u"Error Saving"_s}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Form3Test, ASaveOverAnotherWorkstationsSaveIsRefusedAndKeepsTheWindow)
+{
+    open();
+    core::Database otherWorkstation;
+    fixture.home.openDatabase(otherWorkstation);
+    otherWorkstation.execute(
+        u"UPDATE Companies SET s2 = '1 Their Road', lupdate = 'their save' WHERE pkey = 1"_s);
+    const QString settingsBefore = fixture.home.read(u"placard.ini"_s);
+    const printing::LabelStock stockBefore = fixture.context.labelStock;
+    form->setText1(1, u"2 My Street"_s);
+    form->setText1(2, u"Lakeside"_s);
+    const QString conflict =
+        u"This company was changed at another workstation after you opened it. Nothing was saved; "
+        "your changes are still on the screen. Choose the company again to see the other changes."_s;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        prompts.answer(Answer::Ok);
+        form->Command1_Click();
+
+        ASSERT_FALSE(prompts.texts().isEmpty());
+        EXPECT_EQ(str(prompts.texts().last()), str(conflict));
+        ASSERT_FALSE(fixture.home.errorLogLines().isEmpty());
+        EXPECT_TRUE(fixture.home.errorLogLines().last().startsWith(
+            u"Msg: Company changed at another workstation, not saved: Riverside Motors"_s))
+            << str(fixture.home.errorLogLines().last());
+        EXPECT_EQ(saved, 0);
+        EXPECT_FALSE(closed);
+        EXPECT_EQ(str(form->text1(1)), "2 My Street");
+        EXPECT_EQ(str(form->text1(2)), "Lakeside");
+        EXPECT_EQ(str(company(1, u"s2"_s).toString()), "1 Their Road");
+        EXPECT_EQ(str(company(1, u"lupdate"_s).toString()), "their save");
+        EXPECT_NE(str(company(1, u"s3"_s).toString()), "Lakeside");
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1 AND font = "
+                        "'Company Font'"_s),
+                  23);
+        EXPECT_EQ(fixture.home.read(u"placard.ini"_s), settingsBefore);
+        EXPECT_EQ(fixture.context.labelStock, stockBefore);
+    }
+
+    // Chosen again, the company shows the other save and saves over it.
+    form->Combo2_Click();
+    EXPECT_EQ(str(form->text1(1)), "1 Their Road");
+    form->setText1(1, u"2 My Street"_s);
+    form->Command1_Click();
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(str(company(1, u"s2"_s).toString()), "2 My Street");
+}
+
 TEST_F(Form3Test, AFailedSaveStoresNothingAndKeepsTheWindowOpen)
 {
     storeLayout(1, 2, u"Stored Stock 2"_s);

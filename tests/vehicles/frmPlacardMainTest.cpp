@@ -584,6 +584,65 @@ TEST_F(MainWindowTest, ASaveThatFailsShowsWhyAndKeepsEverything)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data WHERE stocknum = 'Z9'"_s), 0);
 }
 
+TEST_F(MainWindowTest, ASaveOverAnotherWorkstationsSaveIsRefusedAndKeepsTheEntry)
+{
+    const int key = fixture.addVehicle(u"A100"_s, u"F150"_s, 1, 30000, {u"PFP-100"_s});
+    window->Text1[0]->setText(u"A100"_s);
+    window->Text1_LostFocus(0);
+
+    // Another workstation opens the same vehicle and saves it first.
+    core::Database otherWorkstation;
+    fixture.home.openDatabase(otherWorkstation);
+    {
+        core::Transaction save(otherWorkstation);
+        otherWorkstation.execute(
+            u"UPDATE Data SET msrp = 31000, items = 1, lupdate = 'their save' WHERE pkey = ?"_s,
+            {key});
+        otherWorkstation.execute(u"UPDATE Details SET pn = 'NTF-04', pos = 30 WHERE id = ?"_s,
+                                 {key});
+        save.commit();
+    }
+
+    tick(u"ETC-01"_s, true);
+    window->Text1[2]->setText(u"29,000.00"_s);
+    const QString conflict =
+        u"This vehicle was changed at another workstation after you opened it. Nothing was saved; "
+        "your changes are still on the screen. Open the vehicle again to see the other changes."_s;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        prompts.answer(Answer::Yes).answer(Answer::Ok);
+        window->Command1_Click();
+
+        ASSERT_FALSE(prompts.shown().empty());
+        EXPECT_EQ(str(prompts.shown().back().text), str(conflict));
+        ASSERT_FALSE(fixture.home.errorLogLines().isEmpty());
+        EXPECT_TRUE(fixture.home.errorLogLines().last().startsWith(
+            u"Msg: Vehicle changed at another workstation, not saved, Stock Number: A100"_s))
+            << str(fixture.home.errorLogLines().last());
+        EXPECT_TRUE(window->recordLoaded());
+        EXPECT_EQ(str(window->Command1->text()), "&Update");
+        EXPECT_EQ(str(window->Text1[2]->text()), "29,000.00");
+        EXPECT_EQ(ticked(), (QStringList{u"ETC-01"_s, u"PFP-100"_s}));
+        EXPECT_EQ(itemList(), (QStringList{u"PFP-100"_s, u"ETC-01"_s}));
+        EXPECT_DOUBLE_EQ(column(u"SELECT msrp FROM Data WHERE pkey = ?"_s, {key}).toDouble(),
+                         31000);
+        EXPECT_EQ(str(column(u"SELECT lupdate FROM Data WHERE pkey = ?"_s, {key}).toString()),
+                  "their save");
+        EXPECT_EQ(storedLines(key), QStringList{u"NTF-04/30"_s});
+    }
+
+    // Opened again, the vehicle shows the other save and saves over it.
+    window->Command2->click();
+    window->Text1[0]->setText(u"A100"_s);
+    window->Text1_LostFocus(0);
+    EXPECT_EQ(str(window->Text1[2]->text()), "31,000.00");
+    window->Text1[2]->setText(u"29,000.00"_s);
+    prompts.answer(Answer::Yes);
+    window->Command1_Click();
+    EXPECT_DOUBLE_EQ(column(u"SELECT msrp FROM Data WHERE pkey = ?"_s, {key}).toDouble(), 29000);
+    EXPECT_TRUE(inAddingState());
+}
+
 TEST_F(MainWindowTest, DeletesTheVehicleWithItsLinesAfterAsking)
 {
     const int key = fixture.addVehicle(u"A100"_s, u"F150"_s, 1, 30000, {u"PFP-100"_s});
