@@ -16,12 +16,6 @@ namespace importing {
 
 namespace {
 
-QString capitalised(const QString& text)
-{
-    return text.left(1).toUpper() + text.mid(1);
-}
-
-// A comma gets one blank after it; a comma that ends the text goes.
 // One blank after every comma; a comma that ends the text goes. Built in one
 // pass, so a long hostile field costs no more than its length.
 QString spaceCommas(const QString& text)
@@ -42,13 +36,31 @@ QString spaceCommas(const QString& text)
     return out;
 }
 
-// Every word capitalised, runs of blanks folded into one.
+// Every word capitalised, runs of blanks folded into one; in one pass, as
+// names are capitalised in every record of a report.
 QString capitaliseWords(const QString& text)
 {
-    QStringList words = text.split(u' ', Qt::SkipEmptyParts);
-    for (QString& word : words)
-        word = capitalised(word);
-    return words.join(u' ');
+    QString out;
+    out.reserve(text.size());
+    bool wordStarts = true;
+    for (const QChar c : text) {
+        if (c == u' ') {
+            if (!wordStarts)
+                out += u' ';
+            wordStarts = true;
+            continue;
+        }
+        if (!wordStarts)
+            out += c;
+        else if (c.unicode() < 0x80)
+            out += c.toUpper();
+        else
+            out += QString(c).toUpper(); // full case mapping: "ß" becomes "SS"
+        wordStarts = false;
+    }
+    if (out.endsWith(u' '))
+        out.chop(1);
+    return out;
 }
 
 int twoDigitYear(int year)

@@ -60,6 +60,8 @@ TEST(CapWords, CapitalisesNamesTypedInCapitals)
         {u"    "_s, u""_s},
         // The comma goes and leaves no blank behind.
         {u"DOE ,"_s, u"Doe"_s},
+        // Letters beyond ASCII: lowered, and a word's first letter upper-cased in full.
+        {u"\u00C9MILE \u00DFTRASSE"_s, u"\u00C9mile SStrasse"_s},
     };
     for (const auto& c : cases)
         EXPECT_EQ(str(CapWords(c.in)), str(c.out)) << str(c.in);
