@@ -19,10 +19,14 @@ using namespace Qt::StringLiterals;
 namespace printing {
 namespace {
 
+// The item lines of up to itemChunk vehicles in one query: on a server each
+// query is a round trip, and a sticker used to cost one for its items alone.
+constexpr int itemChunk = 100;
 const QString itemQuery =
-    u"SELECT Details.pos, Items.[desc], Items.amount, Items.icnt, Items.pkey FROM Details "
-    "INNER JOIN Items ON Details.pn = Items.pn WHERE Details.id = ? AND Items.CompID = ? "
-    "AND Items.Status >= 1 ORDER BY Details.pos, Items.[desc]"_s;
+    u"SELECT Details.id, Details.pos, Items.[desc], Items.amount, Items.icnt, Items.pkey "
+    "FROM Details INNER JOIN Items ON Details.pn = Items.pn WHERE Details.id IN (%1) "
+    "AND Items.CompID = ? AND Items.Status >= 1 ORDER BY Details.id, Details.pos, Items.[desc]"_s
+        .arg(QStringList(itemChunk, u"?"_s).join(u", "_s));
 const QString includesQuery = u"SELECT [desc] FROM ItemDetails WHERE pnkey = ? ORDER BY seq"_s;
 
 // Which printer the setting names: the first whose name contains it, accepted
@@ -64,31 +68,84 @@ double columnOffsetFor(qint16 sheetColumn, const QVariant& rcol)
     return sheetColumn == 2 ? distance : distance + distance;
 }
 
-// Includes lines by item, read once per run: the stickers of a batch share a
-// few items, and on a server every read is a round trip.
-class IncludesCache {
+// One item line of a sticker.
+struct ItemLine {
+    QVariant amount;
+    QVariant desc;
+    QVariant includesCount;
+    QVariant itemKey;
+};
+
+// What the stickers of a run print beside the vehicle itself: item lines read
+// for many vehicles at once, in the order they are printed, and each item's
+// includes lines read once per run.
+class StickerItems {
 public:
-    explicit IncludesCache(core::Database& db)
+    StickerItems(core::Database& db, QVariant company)
         : m_db(db)
+        , m_company(std::move(company))
     {
     }
 
-    const QVariantList& linesOf(const QVariant& itemKey)
+    // The vehicles to be printed, in order.
+    void expect(std::vector<QVariant> vehicleKeys)
+    {
+        m_keys = std::move(vehicleKeys);
+        m_next = 0;
+        m_lines.clear();
+    }
+
+    // The item lines of a vehicle; each vehicle's are handed out once.
+    std::vector<ItemLine> linesOf(const QVariant& vehicleKey)
+    {
+        const qlonglong key = vehicleKey.toLongLong();
+        if (!m_lines.contains(key))
+            readFrom(vehicleKey);
+        return m_lines.take(key);
+    }
+
+    const QVariantList& includesOf(const QVariant& itemKey)
     {
         const qlonglong key = itemKey.toLongLong();
-        if (const auto found = m_lines.constFind(key); found != m_lines.cend())
+        if (const auto found = m_includes.constFind(key); found != m_includes.cend())
             return *found;
         QVariantList lines;
         QSqlQuery& q = m_db.query(includesQuery, {itemKey});
         while (q.next())
             lines << q.value(0);
         q.finish();
-        return *m_lines.insert(key, lines);
+        return *m_includes.insert(key, lines);
     }
 
 private:
+    // Reads the lines of this vehicle and of those printed after it.
+    void readFrom(const QVariant& vehicleKey)
+    {
+        while (m_next < m_keys.size() && m_keys[m_next] != vehicleKey)
+            ++m_next;
+        QVariantList params;
+        params << vehicleKey;
+        m_lines[vehicleKey.toLongLong()];
+        for (size_t at = m_next + 1; at < m_keys.size() && params.size() < itemChunk; ++at) {
+            params << m_keys[at];
+            m_lines[m_keys[at].toLongLong()];
+        }
+        while (params.size() < itemChunk)
+            params << QVariant();
+        params << m_company;
+        QSqlQuery& q = m_db.query(itemQuery, params);
+        while (q.next())
+            m_lines[q.value(0).toLongLong()].push_back(
+                {q.value(3), q.value(2), q.value(4), q.value(5)});
+        q.finish();
+    }
+
     core::Database& m_db;
-    QHash<qlonglong, QVariantList> m_lines;
+    QVariant m_company;
+    std::vector<QVariant> m_keys;
+    size_t m_next = 0;
+    QHash<qlonglong, std::vector<ItemLine>> m_lines;
+    QHash<qlonglong, QVariantList> m_includes;
 };
 
 // One sticker: captions and values, the items with their includes lines,
@@ -102,7 +159,7 @@ public:
     {
     }
 
-    void compose(IncludesCache& includes)
+    void compose(StickerItems& stickerItems)
     {
         const core::ResultSet& v = m_context.vehicles;
         const std::pair<qint16, QVariant> heading[] = {
@@ -116,7 +173,7 @@ public:
             single(element, field, 0);
         single(11, company(11), MarkFlag);
         single(19, v.value(u"msrp"_s), PriceFlag);
-        items(includes);
+        items(stickerItems);
         single(12, company(12), 0);
         single(20, v.value(u"total"_s), PriceFlag);
         logo();
@@ -133,22 +190,19 @@ private:
         PrintText(m_context, m_page, element, field, m_offset, running, flags);
     }
 
-    void items(IncludesCache& includes)
+    void items(StickerItems& stickerItems)
     {
-        core::ResultSet& rows = m_context.items;
-        core::CloseResultSet(rows);
-        rows.open(itemQuery, {m_context.vehicles.value(u"pkey"_s), m_context.CompID});
         qint32 descOffset = 0;
         qint32 priceOffset = 0;
-        for (; !rows.eof(); rows.moveNext()) {
-            PrintText(m_context, m_page, 22, rows.value(u"amount"_s), m_offset, priceOffset,
-                      PriceFlag);
-            const QVariant desc = rows.value(u"desc"_s);
-            PrintText(m_context, m_page, 21, desc, m_offset, descOffset, MarkFlag);
-            if (rows.value(u"icnt"_s).toDouble() >= 1) {
-                PrintText(m_context, m_page, 21, desc, m_offset, descOffset, IncludesHeadingFlag);
-                for (const QVariant& line : includes.linesOf(rows.value(u"pkey"_s)))
-                    PrintText(m_context, m_page, 21, line, m_offset, descOffset, IncludesLineFlag);
+        for (const ItemLine& line : stickerItems.linesOf(m_context.vehicles.value(u"pkey"_s))) {
+            PrintText(m_context, m_page, 22, line.amount, m_offset, priceOffset, PriceFlag);
+            PrintText(m_context, m_page, 21, line.desc, m_offset, descOffset, MarkFlag);
+            if (line.includesCount.toDouble() >= 1) {
+                PrintText(m_context, m_page, 21, line.desc, m_offset, descOffset,
+                          IncludesHeadingFlag);
+                for (const QVariant& include : stickerItems.includesOf(line.itemKey))
+                    PrintText(m_context, m_page, 21, include, m_offset, descOffset,
+                              IncludesLineFlag);
             }
             priceOffset = descOffset;
         }
@@ -195,7 +249,7 @@ public:
         , m_view(view)
         , m_page(page)
         , m_column(sheetColumn)
-        , m_includes(context.db)
+        , m_items(context.db, context.CompID)
         , m_onlyUnprinted(view.notPrintedChosen())
     {
         m_sinceTurn.start();
@@ -227,6 +281,7 @@ private:
     void printSelected()
     {
         core::ResultSet& vehicles = m_context.vehicles;
+        m_items.expect(selectedKeys());
         vehicles.moveFirst();
         const int entries = m_view.entryCount();
         for (int i = 0; i < entries && !m_stopped; ++i) {
@@ -243,6 +298,19 @@ private:
         commitBatch();
     }
 
+    std::vector<QVariant> selectedKeys()
+    {
+        core::ResultSet& vehicles = m_context.vehicles;
+        std::vector<QVariant> keys;
+        vehicles.moveFirst();
+        for (int i = 0; i < m_view.entryCount() && !vehicles.eof(); ++i) {
+            if (m_view.isSelected(i))
+                keys.push_back(vehicles.value(u"pkey"_s));
+            vehicles.moveNext();
+        }
+        return keys;
+    }
+
     void printSticker()
     {
         const double offset = columnOffsetFor(m_column, m_context.company.value(u"rcol"_s));
@@ -257,7 +325,7 @@ private:
         m_view.setStatusText(u"P r i n t i n g "_s + QString::number(stickersSoFar()));
         try {
             const qint64 drawnBefore = m_page.drawnCount();
-            Composer(m_context, m_page, offset).compose(m_includes);
+            Composer(m_context, m_page, offset).compose(m_items);
             // A blank sticker must not pass for a printed one.
             if (m_page.drawnCount() == drawnBefore)
                 throw core::PlacardError(
@@ -338,12 +406,14 @@ private:
         m_committed = true;
     }
 
-    // A workstation waiting for the database polls it every tenth of a second
-    // at most, so a pause that long between two transactions, once a second,
-    // lets it have its turn well inside its time-out.
+    // A workstation waiting for a database file polls it every tenth of a
+    // second at most, so a pause that long between two transactions, once a
+    // second, lets it have its turn well inside its time-out. A server queues
+    // waiting workstations itself.
     void giveOthersTheirTurn()
     {
-        if (!m_committed || m_sinceTurn.elapsed() < 1000)
+        if (m_context.db.dialect().engine != core::Engine::Sqlite || !m_committed ||
+            m_sinceTurn.elapsed() < 1000)
             return;
         QThread::msleep(100);
         m_sinceTurn.restart();
@@ -380,7 +450,7 @@ private:
     BatchView& m_view;
     Page& m_page;
     qint16& m_column;
-    IncludesCache m_includes;
+    StickerItems m_items;
     const bool m_onlyUnprinted;
     bool m_inTransaction = false;
     bool m_stopped = false;
