@@ -261,8 +261,9 @@ TEST(CliPrint, StartUpFailureThatShowsNoMessageGivesItsReason)
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(r.err.contains(u"cannot start: Type mismatch: CompID"_s))
             << r.err.toStdString();
-        if (logWritable)
+        if (logWritable) {
             EXPECT_TRUE(home.read(u"placard.log"_s).startsWith(u"Msg: Main  Error: 13"_s));
+        }
     }
 }
 

@@ -170,8 +170,9 @@ TEST(ReportNumber, ReadsAmountsAsTheLocaleDoes)
         const double expected = QLocale::c().toDouble(text, &ok);
         const std::optional<double> read = reportNumber(text);
         ASSERT_EQ(read.has_value(), ok && std::isfinite(expected)) << str(text);
-        if (read)
+        if (read) {
             EXPECT_EQ(*read, expected) << str(text);
+        }
     }
 }
 
