@@ -291,12 +291,8 @@ QSqlQuery& Database::run(const QString& sql, const QVariantList& params)
     q.finish();
     for (qsizetype i = 0; i < params.size(); ++i)
         q.bindValue(int(i), params[i]);
-    if (!(direct ? q.exec(m_dialect.statement(sql)) : q.exec())) {
-        const QSqlError error = q.lastError();
-        // A statement that failed to prepare on the server stays broken.
-        m_prepared.remove(sql);
-        throw DbError(error, driverName());
-    }
+    if (!(direct ? q.exec(m_dialect.statement(sql)) : q.exec()))
+        throw DbError(q.lastError(), driverName());
     return q;
 }
 

@@ -1,5 +1,6 @@
 #include "catalogue/ItemCatalogue.h"
 
+#include "support/RefusedRows.h"
 #include "support/StickerFixture.h"
 #include "support/TestText.h"
 
@@ -231,8 +232,8 @@ TEST_F(CatalogueStore, StoringReplacesEveryStoredLineOfTheItem)
 TEST_F(CatalogueStore, FailedLineLeavesItemAndLinesAsTheyWere)
 {
     const int key = fixture.addItem(u"ABC"_s, u"old"_s, 1, 30, {u"kept"_s});
-    context.db.execute(u"CREATE TRIGGER refuse BEFORE INSERT ON ItemDetails "
-                       "WHEN NEW.[desc] = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+    testing_support::refuseRows(context.db, u"INSERT"_s, u"ItemDetails"_s, u"NEW.[desc] = 'bad'"_s,
+                                u"refused"_s);
     catalogue::openItemList(context);
 
     catalogue::ItemEntry changed{u"ABC"_s, u"new"_s, 9, 10, false, {u"fine"_s, u"bad"_s}};

@@ -1,5 +1,6 @@
 #include "catalogue/frmPlacardItems.h"
 
+#include "support/RefusedRows.h"
 #include "support/ScriptedPrompter.h"
 #include "support/StickerFixture.h"
 #include "support/TestText.h"
@@ -465,8 +466,8 @@ TEST_F(CatalogueWindow, UpdatingWithNoLinesRemovesTheStoredOnes)
 TEST_F(CatalogueWindow, FailedSaveStoresNothingAndSaysSo)
 {
     const int key = fixture.addItem(u"BBB"_s, u"Second"_s, 5, 30, {u"kept"_s});
-    context.db.execute(u"CREATE TRIGGER refuse BEFORE INSERT ON ItemDetails "
-                       "WHEN NEW.[desc] = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+    testing_support::refuseRows(context.db, u"INSERT"_s, u"ItemDetails"_s, u"NEW.[desc] = 'bad'"_s,
+                                u"refused"_s);
     open();
     click(1);
     form->Text1[description]->setText(u"Changed"_s);

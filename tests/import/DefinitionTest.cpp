@@ -6,8 +6,8 @@
 
 #include <QFile>
 
-#include "support/TestText.h"
 #include "PrintDefinition.h"
+#include "support/TestText.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
-#include "support/TestText.h"
 #include "PrintDefinition.h"
+#include "support/TestText.h"
 
 #include <gtest/gtest.h>
 

@@ -436,7 +436,9 @@ TEST_P(Form5Errors, AreLoggedWithoutAMessage)
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].startsWith(u"Msg: "_s + c.logged + u"  Error: "_s)) << str(log[0]);
     // Written while the error was being handled, so it carries the driver's reason.
-    EXPECT_TRUE(log[0].contains(u"no such table"_s)) << str(log[0]);
+    const QString reason =
+        testing_support::onServer() ? u"relation \"data\" does not exist"_s : u"no such table"_s;
+    EXPECT_TRUE(log[0].contains(reason)) << str(log[0]);
 }
 
 const ErrorCase errorCases[] = {

@@ -1,5 +1,6 @@
 #include "printing/LoadLabels.h"
 #include "core/AppContext.h"
+#include "core/Settings.h"
 #include "support/TempHome.h"
 #include "support/TestText.h"
 
@@ -18,6 +19,7 @@ class LoadLabelsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        context.DataType = qint16(core::setting(u"DataType"_s).toInt());
         ASSERT_EQ(core::OpenDatabase(context), 0);
         context.db.execute(u"INSERT INTO Companies (pkey, s0) VALUES (7, 'Dealer')"_s);
         context.company.open(u"SELECT * FROM Companies WHERE pkey = 7"_s);

@@ -3,6 +3,7 @@
 #include "printing/BatchView.h"
 #include "printing/VehicleList.h"
 #include "support/RecordingPage.h"
+#include "support/RefusedRows.h"
 #include "support/ScriptedPrompter.h"
 #include "support/StickerFixture.h"
 #include "support/TestText.h"
@@ -337,10 +338,18 @@ TEST_F(PrintPlacardTest, NumbersThatCannotBeRightFailTheRunNamingThem)
         fx.context.db.execute(u"DELETE FROM Data"_s);
         const int a = fx.addVehicle(u"A1"_s, u"Sedan"_s, 0, 20000);
         const int b = fx.addVehicle(u"B2"_s, u"Sedan"_s, 0, 20000);
-        if (QString::fromUtf8(c.column) == u"rcol"_s)
+        if (QString::fromUtf8(c.column) == u"rcol"_s) {
             fx.setCompany(u"rcol"_s, c.value);
-        else
+        } else if (testing_support::onServer()) {
+            // A server's currency column holds no infinity: such an amount is
+            // refused when written and never reaches a sticker.
+            EXPECT_THROW(
+                fx.context.db.execute(u"UPDATE Data SET msrp = ? WHERE pkey = ?"_s, {c.value, b}),
+                core::PlacardError);
+            continue;
+        } else {
             fx.context.db.execute(u"UPDATE Data SET msrp = ? WHERE pkey = ?"_s, {c.value, b});
+        }
         listNotPrinted();
         prompts.answer(ui::Answer::Yes);
         EXPECT_EQ(run(1), -1);
@@ -485,10 +494,9 @@ TEST_P(PrintPlacardLostOutput, MarksExactlyTheStickersThatCameOut)
     for (const QString& stock : stocks)
         keys.push_back(fx.addVehicle(stock, u"Sedan"_s, 0, 20000));
     if (c.failClaimOf > 0)
-        fx.context.db.execute(
-            u"CREATE TRIGGER refuse BEFORE UPDATE OF status ON Data WHEN "
-            "NEW.pkey = %1 BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"_s.arg(
-                keys[size_t(c.failClaimOf - 1)]));
+        testing_support::refuseRows(fx.context.db, u"UPDATE OF status"_s, u"Data"_s,
+                                    u"NEW.pkey = %1"_s.arg(keys[size_t(c.failClaimOf - 1)]),
+                                    u"disk I/O error"_s);
     printers.sheetsPerCommit = c.sheetsPerCommit;
     printers.failAtSheet = c.failAtSheet;
     listNotPrinted();
@@ -536,6 +544,7 @@ TEST_F(PrintPlacardTest, VehiclePrintedElsewhereMeanwhileIsSkipped)
     listNotPrinted();
     // Another workstation prints B2 after this one listed it.
     core::AppContext other;
+    other.DataType = fx.context.DataType;
     ASSERT_EQ(core::OpenDatabase(other), 0);
     other.db.execute(u"UPDATE Data SET status = 1 WHERE pkey = ?"_s, {b});
     prompts.answer(ui::Answer::Yes);
@@ -584,6 +593,10 @@ TEST_F(ThreeAcross, StopKeepsTheSheetsThatWentOut)
 
 TEST_F(PrintPlacardTest, CountGoesBeyondSixteenBits)
 {
+    if (testing_support::onServer()) {
+        GTEST_SKIP() << "the count is the program's own, whatever the engine; on a server the "
+                        "33000 separate status updates only add a quarter of a minute";
+    }
     // Only the stock number prints, to keep the run small.
     for (int i = 0; i < 23; ++i)
         fx.setCompany(u"t"_s + QString::number(i), i == 15 ? 1 : 0);

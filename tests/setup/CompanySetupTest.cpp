@@ -3,6 +3,7 @@
 
 #include "core/AppContext.h"
 #include "printing/LoadLabels.h"
+#include "support/RefusedRows.h"
 #include "support/StickerFixture.h"
 
 #include "support/TestText.h"
@@ -145,8 +146,8 @@ TEST_F(StoreCompanyTest, NewCompanyGetsANewRowAndItsOwnLayoutRows)
 
 TEST_F(StoreCompanyTest, AFailureOnTheLastLayoutRowStoresNothing)
 {
-    fixture.context.db.execute(u"CREATE TRIGGER refuse BEFORE INSERT ON PrintInfo "
-                               "WHEN NEW.seq = 22 BEGIN SELECT RAISE(ABORT, 'disk full'); END"_s);
+    testing_support::refuseRows(fixture.context.db, u"INSERT"_s, u"PrintInfo"_s, u"NEW.seq = 22"_s,
+                                u"disk full"_s);
 
     EXPECT_THROW(setup::storeCompany(fixture.context, 1, values, working), core::PlacardError);
     EXPECT_THROW(setup::storeCompany(fixture.context, std::nullopt, values, working),

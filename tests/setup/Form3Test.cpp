@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "support/RefusedRows.h"
 #include "support/TestText.h"
 
 #include <gtest/gtest.h>
@@ -470,8 +471,8 @@ TEST_F(Form3Test, AFailedSaveStoresNothingAndKeepsTheWindowOpen)
 {
     storeLayout(1, 2, u"Stored Stock 2"_s);
     open();
-    db().execute(u"CREATE TRIGGER refuse BEFORE INSERT ON PrintInfo "
-                 "WHEN NEW.seq = 22 BEGIN SELECT RAISE(ABORT, 'disk full'); END"_s);
+    testing_support::refuseRows(db(), u"INSERT"_s, u"PrintInfo"_s, u"NEW.seq = 22"_s,
+                                u"disk full"_s);
     const QString settingsBefore = fixture.home.read(u"placard.ini"_s);
     const printing::LayoutTable layoutBefore = fixture.context.layout;
     const printing::LabelStock stockBefore = fixture.context.labelStock;
@@ -497,7 +498,7 @@ TEST_F(Form3Test, AFailedSaveStoresNothingAndKeepsTheWindowOpen)
     EXPECT_EQ(fixture.context.company.value(u"pkey"_s).toInt(), 1);
 
     // Once the fault is gone the same window saves.
-    db().execute(u"DROP TRIGGER refuse"_s);
+    testing_support::stopRefusingRows(db(), u"PrintInfo"_s);
     form->Command1_Click();
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(company(1, u"labelid"_s).toInt(), 2);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppContext.h"
+#include "core/Settings.h"
 #include "support/TempHome.h"
 
 #include <QComboBox>
@@ -24,6 +25,7 @@ protected:
 
     ModelListFixture()
     {
+        context.DataType = qint16(core::setting(QStringLiteral("DataType")).toInt());
         if (core::OpenDatabase(context) != 0)
             throw std::runtime_error("cannot open the test database");
         context.CompID = company;

@@ -1,5 +1,6 @@
 #include "support/StickerFixture.h"
 
+#include "core/Schema.h"
 #include "core/Settings.h"
 #include "printing/LoadLabels.h"
 
@@ -46,6 +47,8 @@ StickerFixture::StickerFixture(int labelId, int companyId)
     context.db.execute(
         u"INSERT INTO Companies (%1) VALUES (%2)"_s.arg(columns.join(u','), marks.join(u',')),
         values);
+    // The company was written with its own key; a company added later needs the next one.
+    core::continueKeysAfterExistingRows(context.db, {u"Companies"_s});
     context.company.open(u"SELECT * FROM Companies WHERE pkey = ?"_s, {companyId}, u"Companies"_s);
     if (printing::LoadLabels(context, context.layout, qint16(labelId), 0) != 0)
         throw std::runtime_error("cannot load the test layout");

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using testing_support::ScriptedPrompter;
@@ -402,13 +403,19 @@ TEST_F(NewcomerRoad, FromAnEmptyDirectoryToACorrectedSticker)
     // 8. The database holds the changed vehicle once, with its three item lines.
     EXPECT_EQ(column(u"SELECT COUNT(*) FROM Data"_s).toInt(), 1);
     const int key = column(u"SELECT pkey FROM Data"_s).toInt();
-    const QString vehicle =
-        column(
-            u"SELECT stocknum || '|' || vin || '|' || model || '|' || cartruck || '|' || msrp || "
-            "'|' || items || '|' || total || '|' || status || '|' || compid FROM Data"_s)
-            .toString();
-    EXPECT_EQ(str(vehicle),
-              str(u"N100|%1|Accord|0|26500|3|27169.0|0|%2"_s.arg(goodVin).arg(company)));
+    // Numbers compared as numbers: a server writes an amount out as "26500.0000".
+    QSqlQuery& q = context.db.query(u"SELECT stocknum, vin, model, cartruck, msrp, items, total, "
+                                    "status, compid FROM Data"_s);
+    const bool found = q.next();
+    const QStringList texts{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+    std::vector<double> numbers;
+    for (int i = 3; i < 9; ++i)
+        numbers.push_back(q.value(i).toDouble());
+    q.finish();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(str(texts.join(u'|')), str(u"N100|%1|Accord"_s.arg(goodVin)));
+    EXPECT_EQ(numbers, (std::vector<double>{0, 26500, 3, 27169, 0, double(company)}))
+        << "cartruck, msrp, items, total, status, compid";
     QStringList lines = rows(
         u"SELECT pn || '/' || pos || '/' || stocknum || '/' || compid FROM Details WHERE id = ?"_s,
         {key});
