@@ -382,6 +382,24 @@ void Database::beginTransaction()
     m_inTransaction = true;
 }
 
+void Database::lockForWriting(const QString& table)
+{
+    static const QRegularExpression plainName(u"^[A-Za-z_][A-Za-z0-9_]*$"_s);
+    if (!plainName.match(table).hasMatch())
+        throw PlacardError(3001, u"Invalid table name: "_s + table, u"Database"_s);
+    switch (m_dialect.engine) {
+    case Engine::Sqlite:
+        return; // the transaction began holding the file's write lock
+    case Engine::Postgres:
+        execute(u"LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE"_s.arg(table));
+        return;
+    case Engine::SqlServer:
+        query(u"SELECT COUNT(*) FROM %1 WITH (UPDLOCK, HOLDLOCK, TABLOCK) WHERE 1 = 0"_s.arg(table))
+            .finish();
+        return;
+    }
+}
+
 void Database::commit()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);

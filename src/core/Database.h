@@ -95,6 +95,10 @@ public:
     void beginTransaction();
     void commit();
     void rollback();
+    // Inside a transaction: keeps other connections from writing the table
+    // until it ends, as a database file's write lock does, so what is read in
+    // the transaction is all there is. Readers are not held up.
+    void lockForWriting(const QString& table);
 
 private:
     void open();

@@ -144,6 +144,9 @@ public:
         if (!m_open) {
             m_db.beginTransaction();
             m_open = true;
+            // On a server too, no other workstation adds a vehicle between
+            // this look at the keys and the commit.
+            m_db.lockForWriting(u"Data"_s);
             m_keys.refresh();
         }
         const QString key = vehicleKey(m_compId, vehicle.stock);

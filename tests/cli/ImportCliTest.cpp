@@ -49,6 +49,31 @@ protected:
                 QString::fromUtf8(p.readAllStandardError())};
     }
 
+    // Vehicles stored more than once under one key.
+    int duplicates()
+    {
+        QSqlQuery& q = f.context.db.query(
+            u"SELECT COUNT(*) - COUNT(DISTINCT [key]) FROM Data WHERE status = -1"_s);
+        q.next();
+        const int n = q.value(0).toInt();
+        q.finish();
+        return n;
+    }
+
+    // An export of n vehicles, K000000 upwards, in the first column order.
+    QStringList exportOf(int n)
+    {
+        QFile file(f.home.file(u"big.txt"_s));
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write("Stock\tYear\tModel\tBody\tVIN\tMSRP\r\n");
+        for (int i = 0; i < n; ++i)
+            file.write(QStringLiteral("K%1\t2024\tCivic\tSedan\t1HGCM82633A004352\t$24,100.00\r\n")
+                           .arg(i, 6, 10, QLatin1Char('0'))
+                           .toLatin1());
+        return {u"--variant"_s, u"2"_s, u"--file"_s, file.fileName()};
+    }
+
     int vehicles()
     {
         QSqlQuery& q = f.context.db.query(u"SELECT COUNT(*) FROM Data WHERE status = -1"_s);
@@ -142,27 +167,12 @@ TEST_F(ImportCli, WithoutACompanyItCannotStart)
 TEST_F(ImportCli, KilledPartWayLeavesWholeVehiclesAndARerunAddsTheRest)
 {
     constexpr int total = 40000;
-    QFile file(f.home.file(u"big.txt"_s));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("Stock\tYear\tModel\tBody\tVIN\tMSRP\r\n");
-    for (int i = 0; i < total; ++i)
-        file.write(QStringLiteral("K%1\t2024\tCivic\tSedan\t1HGCM82633A004352\t$24,100.00\r\n")
-                       .arg(i, 6, 10, QLatin1Char('0'))
-                       .toLatin1());
-    file.close();
-    const QStringList args{u"--variant"_s, u"2"_s, u"--file"_s, file.fileName()};
+    const QStringList args = exportOf(total);
+    ASSERT_FALSE(args.isEmpty());
     const auto incomplete = [this] {
         QSqlQuery& q = f.context.db.query(
             u"SELECT COUNT(*) FROM Data WHERE status = -1 AND (model IS NULL OR vin IS NULL OR "
             "msrp IS NULL OR [key] IS NULL)"_s);
-        q.next();
-        const int n = q.value(0).toInt();
-        q.finish();
-        return n;
-    };
-    const auto duplicates = [this] {
-        QSqlQuery& q = f.context.db.query(
-            u"SELECT COUNT(*) - COUNT(DISTINCT [key]) FROM Data WHERE status = -1"_s);
         q.next();
         const int n = q.value(0).toInt();
         q.finish();
@@ -190,6 +200,34 @@ TEST_F(ImportCli, KilledPartWayLeavesWholeVehiclesAndARerunAddsTheRest)
     EXPECT_EQ(vehicles(), total);
     EXPECT_EQ(duplicates(), 0);
     EXPECT_EQ(incomplete(), 0);
+}
+
+// Two workstations importing the same export at once: each vehicle is added
+// once, by one of them.
+TEST_F(ImportCli, TwoWorkstationsAtOnceAddEachVehicleOnce)
+{
+    constexpr int total = 6000;
+    const QStringList args = exportOf(total);
+    ASSERT_FALSE(args.isEmpty());
+    QProcess runs[2];
+    for (QProcess& p : runs) {
+        QProcessEnvironment env;
+        env.insert(u"PLACARD_HOME"_s, f.home.path());
+        p.setProcessEnvironment(env);
+        p.start(QString::fromUtf8(PLACARD_CLI), QStringList{u"import"_s} + args);
+        ASSERT_TRUE(p.waitForStarted());
+    }
+    int added = 0;
+    for (QProcess& p : runs) {
+        ASSERT_TRUE(p.waitForFinished(120000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_EQ(p.exitCode(), 0) << str(QString::fromUtf8(p.readAllStandardError()));
+        ASSERT_TRUE(out.startsWith(u"Import Complete "_s)) << str(out);
+        added += out.mid(16).trimmed().toInt();
+    }
+    EXPECT_EQ(added, total);
+    EXPECT_EQ(vehicles(), total);
+    EXPECT_EQ(duplicates(), 0);
 }
 
 } // namespace
