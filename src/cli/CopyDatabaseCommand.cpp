@@ -235,9 +235,7 @@ void verifyCounts(core::Database& target, const SourcePlan& plan)
 void copyAll(core::Database& source, core::Database& target, const SourcePlan& plan,
              Progress& progress, QStringList& notes)
 {
-    // Case-blind text on PostgreSQL; as at an install, outside the transaction.
-    if (target.dialect().engine == core::Engine::Postgres)
-        target.execute(u"CREATE EXTENSION IF NOT EXISTS citext"_s);
+    core::installExtensions(target);
     core::Transaction transaction(target);
     core::createSchema(target);
     for (const TablePlan& table : plan.tables)

@@ -186,11 +186,6 @@ Database::~Database()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-QString Database::driverName() const
-{
-    return QSqlDatabase::database(m_connectionName, false).driverName();
-}
-
 // Opens the connection as configured; on failure the driver's own reason.
 void Database::open()
 {
@@ -201,6 +196,8 @@ void Database::open()
         throw DbError(error, db.driverName());
     }
     m_opened = true;
+    // Named once: a statement asks for it, and looking it up takes a lock.
+    m_driverName = db.driverName();
 }
 
 void Database::openSqlite(const QString& path, SqliteFile file)
@@ -273,7 +270,7 @@ QSqlQuery& Database::run(const QString& sql, const QVariantList& params)
         m_prepared.clear();
     // PostgreSQL's driver prepares on the server, which takes no schema
     // statements; a statement without values is simply sent.
-    const bool direct = params.isEmpty() && driverName() == u"QPSQL"_s;
+    const bool direct = params.isEmpty() && m_driverName == u"QPSQL"_s;
     std::shared_ptr<QSqlQuery>& slot = m_prepared[sql];
     if (!slot) {
         auto prepared = std::make_shared<QSqlQuery>(QSqlDatabase::database(m_connectionName));
@@ -283,7 +280,7 @@ QSqlQuery& Database::run(const QString& sql, const QVariantList& params)
         if (!direct && !prepared->prepare(m_dialect.statement(sql))) {
             const QSqlError error = prepared->lastError();
             m_prepared.remove(sql);
-            throw DbError(error, driverName());
+            throw DbError(error, m_driverName);
         }
         slot = std::move(prepared);
     }
@@ -292,7 +289,7 @@ QSqlQuery& Database::run(const QString& sql, const QVariantList& params)
     for (qsizetype i = 0; i < params.size(); ++i)
         q.bindValue(int(i), params[i]);
     if (!(direct ? q.exec(m_dialect.statement(sql)) : q.exec()))
-        throw DbError(q.lastError(), driverName());
+        throw DbError(q.lastError(), m_driverName);
     return q;
 }
 
@@ -325,7 +322,10 @@ QSqlQuery& Database::query(const QString& sql, const QVariantList& params)
     try {
         return run(sql, params);
     } catch (const DbError&) {
-        if (!reconnected())
+        // Only a query is sent again: a change may have reached the server
+        // before the connection went, and twice would be untrue. A change is
+        // reported; the statement after it finds the connection open again.
+        if (!reconnected() || !sql.trimmed().startsWith(u"SELECT"_s, Qt::CaseInsensitive))
             throw;
     }
     return run(sql, params);
@@ -377,7 +377,7 @@ void Database::beginTransaction()
     } else {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (!db.transaction() && !(reconnected() && db.transaction()))
-            throw DbError(db.lastError(), driverName());
+            throw DbError(db.lastError(), m_driverName);
     }
     m_inTransaction = true;
 }
@@ -406,7 +406,7 @@ void Database::commit()
     const bool committed = db.commit();
     m_inTransaction = false;
     if (!committed)
-        throw DbError(db.lastError(), driverName());
+        throw DbError(db.lastError(), m_driverName);
 }
 
 void Database::rollback()

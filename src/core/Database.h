@@ -104,12 +104,12 @@ private:
     void open();
     QSqlQuery& run(const QString& sql, const QVariantList& params);
     bool reconnected();
-    QString driverName() const;
 
     QString m_connectionName;
     Dialect m_dialect;
     bool m_inTransaction = false;
     bool m_opened = false; // by the program, which alone closes it
+    QString m_driverName;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
     std::unique_ptr<SqliteStatements> m_sqliteStatements;
 };

@@ -75,13 +75,16 @@ bool needsInstall(const Database& db)
     return db.hasNoTables();
 }
 
+void installExtensions(Database& db)
+{
+    // Case-blind text on PostgreSQL; a database owner may add this extension.
+    if (db.dialect().engine == Engine::Postgres)
+        db.execute(u"CREATE EXTENSION IF NOT EXISTS citext"_s);
+}
+
 void installSchema(Database& db)
 {
-    registerDataResources();
-    const Engine engine = db.dialect().engine;
-    // Case-blind text on PostgreSQL; a database owner may add this extension.
-    if (engine == Engine::Postgres)
-        db.execute(u"CREATE EXTENSION IF NOT EXISTS citext"_s);
+    installExtensions(db);
     Transaction transaction(db);
     createSchema(db);
     insertLabelStocks(db);

@@ -12,8 +12,11 @@ inline constexpr int schemaVersion = 1;
 // transaction, and records the schema version.
 void installSchema(Database& db);
 
-// The tables and the schema version alone, inside the caller's transaction
-// (on PostgreSQL the citext extension must be there already).
+// The extensions the schema needs, outside any transaction.
+void installExtensions(Database& db);
+
+// The tables and the schema version alone, inside the caller's transaction,
+// after installExtensions.
 void createSchema(Database& db);
 
 // True when the database holds no tables at all: new, or left empty by an

@@ -129,21 +129,37 @@ TEST_F(ServerDatabase, StatementAfterAServerRestartReconnectsOnce)
     const testing_support::TestServer own = testing_support::testServer();
     qputenv("PLACARD_TEST_PG_ENV", previous);
 
+    const auto openOn = [&own](core::Database& db, const QString& database) {
+        if (testing_support::testEngine() == testing_support::TestEngine::Odbc)
+            db.openOdbc(
+                u"DRIVER={PostgreSQL Unicode};SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD=%5;"_s
+                    .arg(own.host)
+                    .arg(own.port)
+                    .arg(database, own.user, own.password));
+        else
+            db.openPostgres(
+                {own.host + u':' + QString::number(own.port), database, own.user, own.password});
+    };
+    {
+        core::Database admin;
+        openOn(admin, u"postgres"_s);
+        admin.execute(u"CREATE DATABASE restarted"_s);
+    }
     core::Database db;
-    const QString address = own.host + u':' + QString::number(own.port);
-    if (testing_support::testEngine() == testing_support::TestEngine::Odbc)
-        db.openOdbc(
-            u"DRIVER={PostgreSQL Unicode};SERVER=%1;PORT=%2;DATABASE=postgres;UID=%3;PWD=%4;"_s
-                .arg(own.host)
-                .arg(own.port)
-                .arg(own.user, own.password));
-    else
-        db.openPostgres({address, u"postgres"_s, own.user, own.password});
+    openOn(db, u"restarted"_s);
     EXPECT_EQ(count(db, u"SELECT 41 + 1"_s), 42);
     ASSERT_EQ(run(u"restart"_s), 0);
     EXPECT_EQ(count(db, u"SELECT 41 + 1"_s), 42);
     EXPECT_TRUE(home.read(u"Log.txt"_s).contains(u"Reconnected to the database server"_s))
         << home.read(u"Log.txt"_s).toStdString();
+
+    // A change is never sent twice: it fails, and the next statement works.
+    db.execute(u"CREATE TABLE Counted (n INTEGER)"_s);
+    ASSERT_EQ(run(u"restart"_s), 0);
+    EXPECT_THROW(db.execute(u"INSERT INTO Counted (n) VALUES (?)"_s, {1}), core::DbError);
+    EXPECT_EQ(count(db, u"SELECT COUNT(*) FROM Counted"_s), 0);
+    db.execute(u"INSERT INTO Counted (n) VALUES (?)"_s, {2});
+    EXPECT_EQ(count(db, u"SELECT COUNT(*) FROM Counted"_s), 1);
 
     // Inside a transaction nothing is retried: the work of the lost one is gone.
     db.beginTransaction();
