@@ -2,6 +2,8 @@
 #include "support/RecordingPage.h"
 #include "support/StickerFixture.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -310,6 +312,8 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{u"ABCD EF", 400, {u"ABCD"_s, u"EF"_s}},
         // A word wider than the box is cut where it stops fitting.
         WrapCase{u"ABCDEFGHIJ KL", 400, {u"ABCD"_s, u"EFGH"_s, u"IJ "_s, u"KL"_s}},
+        // A line break leaves no blank behind for the next line to go back to.
+        WrapCase{u"A B\rCDEFGH", 400, {u"A B"_s, u"CDEF"_s, u"GH"_s}},
         // Text that fits is one line.
         WrapCase{u"AB CD", 500, {u"AB CD"_s}},
         // A line break is kept even when the whole text would fit.
@@ -343,11 +347,41 @@ INSTANTIATE_TEST_SUITE_P(
                  2000,
                  {u"ABCD"_s}}));
 
-TEST_F(PrintTextTest, WrappingAnyTextEndsWithEveryLineInsideTheBox)
+// The lines hold the text's words, in order, each once: a word stands whole on
+// one line, or, when it is wider than the box, is cut over lines that follow
+// each other with nothing else between its pieces.
+::testing::AssertionResult holdTheWordsInOrder(const QString& text, const QStringList& lines,
+                                               double boxWidth)
+{
+    static const QRegularExpression space(u"[ \\t\\r\\n]+"_s);
+    const QStringList words = text.split(space, Qt::SkipEmptyParts);
+    QStringList pieces;
+    for (const QString& line : lines)
+        pieces << line.split(u' ', Qt::SkipEmptyParts);
+    qsizetype next = 0;
+    for (const QString& word : words) {
+        if (next == pieces.size())
+            return ::testing::AssertionFailure() << "\"" << word.toStdString() << "\" is missing";
+        QString joined = pieces[next++];
+        while (joined != word && word.startsWith(joined) && word.size() * 100.0 > boxWidth &&
+               next < pieces.size())
+            joined += pieces[next++];
+        if (joined != word)
+            return ::testing::AssertionFailure() << "\"" << word.toStdString() << "\" printed as \""
+                                                 << joined.toStdString() << "\"";
+    }
+    if (next != pieces.size())
+        return ::testing::AssertionFailure()
+               << "\"" << pieces[next].toStdString() << "\" printed beyond the text";
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(PrintTextTest, WrappingAnyTextKeepsItsWordsAndEveryLineInsideTheBox)
 {
     // Random words, blanks, line breaks, tabs and letters beyond ASCII.
     const QString alphabet = u"abcdefghij     \r\n\t\u00e9\u00fc-.,"_s;
     std::mt19937 random(20261213);
+    int tooLong = 0;
     for (int round = 0; round < 200; ++round) {
         QString text;
         const int length = int(random() % 120);
@@ -355,12 +389,23 @@ TEST_F(PrintTextTest, WrappingAnyTextEndsWithEveryLineInsideTheBox)
             text += alphabet[int(random() % alphabet.size())];
         box.xr = 1 + double(100 + random() % 900) / 1440.0;
         const double boxWidth = (box.xr - box.xl) * 1440;
-        const auto ops = textOps(print(text));
-        for (const auto& op : ops) {
+        const qsizetype logged = fx.home.errorLogLines().size();
+        QStringList lines;
+        for (const auto& op : textOps(print(text))) {
             EXPECT_LE(op.text.size() * 100.0, boxWidth + 1e-6) << text.toStdString();
             EXPECT_FALSE(op.text.contains(u'\r') || op.text.contains(u'\n'));
+            lines << op.text;
         }
+        // A text that needs more than 30 lines prints nothing, and says so.
+        if (lines.isEmpty() && fx.home.errorLogLines().size() > logged &&
+            lastLog().contains(u"PrintText"_s)) {
+            ++tooLong;
+            continue;
+        }
+        EXPECT_TRUE(holdTheWordsInOrder(text, lines, boxWidth))
+            << text.toStdString() << " in " << boxWidth << " twips";
     }
+    EXPECT_LT(tooLong, 50) << "most texts must be checked word for word";
 }
 
 TEST_F(PrintTextTest, WrappedLinesStackWithTheirGaps)
