@@ -109,32 +109,67 @@ protected:
     TempHome home;
 };
 
+int markedCount(core::Database& db)
+{
+    QSqlQuery& q = db.query(u"SELECT COUNT(*) FROM Data WHERE status = 1"_s);
+    q.next();
+    const int count = q.value(0).toInt();
+    q.finish();
+    return count;
+}
+
+// Waits until the run has marked more vehicles than markedBefore but not all of
+// them (a file of its stickers came out, the next is being written), or until
+// it ends.
+void awaitPartialProgress(QProcess& run, core::Database& db, int markedBefore, int vehicles)
+{
+    for (int polls = 0; polls < 6000 && run.state() == QProcess::Running; ++polls) {
+        const int marked = markedCount(db);
+        if (marked > markedBefore && marked < vehicles)
+            return;
+        run.waitForFinished(20);
+    }
+}
+
 TEST_F(PrintRun, KilledAtAnyMomentLeavesOnlyTheTruth)
 {
-    makeDealer(home, 3000);
+    constexpr int vehicles = 3000;
+    makeDealer(home, vehicles);
+    core::Database db;
+    home.openDatabase(db);
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
+    int interrupted = 0;
     for (int attempt = 0; attempt < 6; ++attempt) {
+        const int before = markedCount(db);
         QProcess run;
         startPrint(run, home);
-        const int after = random.bounded(50, 3000);
+        awaitPartialProgress(run, db, before, vehicles);
+        // Somewhere in the sheets of the file being written.
+        const int after = random.bounded(0, 300);
         QThread::msleep(after);
+        const bool running = run.state() == QProcess::Running;
         // Half the time the hard way, half as a shutdown would.
         if (attempt % 2 == 0)
             run.kill();
         else
             run.terminate();
         run.waitForFinished(60000);
-        const std::string when =
-            "seed " + std::to_string(seed) + ", stopped after " + std::to_string(after) + " ms";
-        expectTruth(truth(), when);
+        const std::string when = "seed " + std::to_string(seed) + ", attempt " +
+                                 std::to_string(attempt) + ", stopped " + std::to_string(after) +
+                                 " ms after progress";
+        const Truth now = truth();
+        expectTruth(now, when);
+        if (running && now.marked.size() > before && now.marked.size() < vehicles)
+            ++interrupted;
     }
+    EXPECT_GE(interrupted, 3) << "seed " << seed << ": kills that stopped a run part-way";
     QProcess last;
     startPrint(last, home);
     ASSERT_TRUE(last.waitForFinished(120000));
     const Truth end = truth();
     expectTruth(end, "after the last run");
-    EXPECT_EQ(end.marked.size(), 3000) << "every vehicle printed in the end";
+    EXPECT_EQ(end.marked.size(), vehicles) << "every vehicle printed in the end";
     EXPECT_TRUE(end.leftPartial.isEmpty()) << "a later run clears what killed runs left";
 }
 
