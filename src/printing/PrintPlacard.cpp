@@ -76,6 +76,34 @@ struct ItemLine {
     QVariant itemKey;
 };
 
+// An amount in ten-thousandths, the unit the currency columns keep, so a sum is
+// exact. Text that is no number counts 0, as it prints $0.00; an amount the
+// sticker could not print stops the run like a price that is not a number.
+qint64 currencyUnits(const QVariant& amount)
+{
+    bool numeric = false;
+    const double value = amount.toDouble(&numeric);
+    if (!numeric)
+        return 0;
+    if (!(std::abs(value) < 1e12))
+        throw UnprintableAmount(amount.toString());
+    return std::llround(value * 10000);
+}
+
+// The total printed is the MSRP plus the prices of the item lines printed, each
+// as the catalogue has it now: a price changed since the vehicle was saved
+// changes its line and the total alike. Nothing when there is nothing to add.
+QVariant stickerTotal(const QVariant& msrp, const std::vector<ItemLine>& lines)
+{
+    bool any = !msrp.isNull();
+    qint64 units = currencyUnits(msrp);
+    for (const ItemLine& line : lines) {
+        any = any || !line.amount.isNull();
+        units += currencyUnits(line.amount);
+    }
+    return any ? QVariant(double(units) / 10000) : QVariant();
+}
+
 // What the stickers of a run print beside the vehicle itself: item lines read
 // for many vehicles at once, in the order they are printed, and each item's
 // includes lines read once per run.
@@ -173,9 +201,10 @@ public:
             single(element, field, 0);
         single(11, company(11), MarkFlag);
         single(19, v.value(u"msrp"_s), PriceFlag);
-        items(stickerItems);
+        const std::vector<ItemLine> lines = stickerItems.linesOf(v.value(u"pkey"_s));
+        items(lines, stickerItems);
         single(12, company(12), 0);
-        single(20, v.value(u"total"_s), PriceFlag);
+        single(20, stickerTotal(v.value(u"msrp"_s), lines), PriceFlag);
         logo();
         for (qint16 element : {0, 2, 3, 4, 6, 14, 13})
             single(element, company(element), 0);
@@ -190,11 +219,11 @@ private:
         PrintText(m_context, m_page, element, field, m_offset, running, flags);
     }
 
-    void items(StickerItems& stickerItems)
+    void items(const std::vector<ItemLine>& lines, StickerItems& stickerItems)
     {
         qint32 descOffset = 0;
         qint32 priceOffset = 0;
-        for (const ItemLine& line : stickerItems.linesOf(m_context.vehicles.value(u"pkey"_s))) {
+        for (const ItemLine& line : lines) {
             PrintText(m_context, m_page, 22, line.amount, m_offset, priceOffset, PriceFlag);
             PrintText(m_context, m_page, 21, line.desc, m_offset, descOffset, MarkFlag);
             if (line.includesCount.toDouble() >= 1) {

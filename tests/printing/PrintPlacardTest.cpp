@@ -295,6 +295,35 @@ TEST_F(PrintPlacardTest, ItemsRunInBandOrderWithIncludesLines)
     EXPECT_EQ(textsAt(sheet, u"*"_s).size(), 1u + 5u) << "MSRP caption and five items";
 }
 
+TEST_F(PrintPlacardTest, TotalIsTheMsrpPlusTheLinesPrinted)
+{
+    fx.addItem(u"P1"_s, u"Alarm"_s, 299, 10);
+    fx.addItem(u"P2"_s, u"Mats"_s, 150.25, 20);
+    fx.addItem(u"P3"_s, u"Retired"_s, 10, 30);
+    const int a = fx.addVehicle(u"A1"_s, u"Sedan"_s, 0, 20000, {u"P1"_s, u"P2"_s, u"P3"_s});
+    fx.addVehicle(u"B2"_s, u"Sedan"_s, 0, 18500.5);
+    // After the vehicles were saved: a price goes up and an item is deleted.
+    fx.context.db.execute(u"UPDATE Items SET amount = 349.5 WHERE pn = 'P1'"_s);
+    fx.context.db.execute(u"UPDATE Items SET status = 0 WHERE pn = 'P3'"_s);
+    listNotPrinted();
+    prompts.answer(ui::Answer::Yes);
+    ASSERT_EQ(run(1), 2);
+    const Sheet& sheet = recording().sheets.at(0);
+    // The amounts on the total's line, in the half inch above its bottom.
+    const double totalBottom = fx.context.layout[20].yb * 1440;
+    QStringList totals;
+    for (const RecordedOp& op : sheet) {
+        if (op.kind == RecordedOp::Text && op.text.startsWith(u'$') && op.y < totalBottom &&
+            op.y > totalBottom - 720)
+            totals << op.text;
+    }
+    EXPECT_EQ(str(totals.join(u" | "_s)), "$20,499.75 | $18,500.50")
+        << "the lines printed are $349.50 and $150.25";
+    EXPECT_TRUE(testing_support::find(sheet, u"$349.50"_s));
+    EXPECT_FALSE(testing_support::find(sheet, u"Retired"_s));
+    EXPECT_EQ(status(a), 1);
+}
+
 TEST_F(PrintPlacardTest, ItemWithoutDescriptionStillListsItsIncludes)
 {
     fx.addItem(u"P1"_s, QString(), 100, 10, {u"Part one"_s});
