@@ -29,6 +29,9 @@ struct PrintInfoRecord {
 
 inline constexpr int layoutElementCount = 23;
 
+// Names of the 23 layout elements as the layout editor titles them.
+extern const std::array<QString, layoutElementCount> elementNames;
+
 // Slots 0 to 23; a loaded layout fills 0 to 22 and leaves 23 empty.
 using LayoutTable = std::array<PrintInfoRecord, layoutElementCount + 1>;
 

@@ -13,8 +13,7 @@ struct AppContext;
 
 namespace setup {
 
-// Names of the 23 layout elements as the layout editor titles them.
-extern const std::array<QString, printing::layoutElementCount> elementNames;
+using printing::elementNames;
 
 // The number a user typed, or nullopt when the text is not a number. Blanks
 // around it are allowed; infinities and NaN are not numbers.
