@@ -103,7 +103,7 @@ int printStickers(const PrintRequest& request, Streams& io)
     printing::QtPrinterSystem printers;
     const QString printer =
         request.printer.isEmpty() ? core::setting(u"Printer"_s) : request.printer;
-    qint16 column = printing::startingColumn(request.column, context.labelStock.orientation);
+    qint16 column = printing::startingColumn(request.column, context.labelStock.columnsAcross());
     const printing::PrintOutcome outcome =
         printing::PrintPlacard(context, view, printers, printer, column);
     io.out << outcome.printed << " Placards Printed\n";

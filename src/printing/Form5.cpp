@@ -205,8 +205,8 @@ void Form5::Form_Load()
     Option1[2]->setChecked(true);
     Option2[5]->setChecked(true);
     Option2[0]->setChecked(true);
-    // Only three-across stock has a centre column.
-    Option2[4]->setEnabled(m_context.labelStock.orientation == 2);
+    // Only a sheet of three or more across has a centre column.
+    Option2[4]->setEnabled(m_context.labelStock.columnsAcross() >= 3);
     CheckOptions();
 }
 
@@ -362,7 +362,7 @@ void Form5::print()
     }
     m_context.StopFlag = 0;
     setRunning(true);
-    qint16 column = startingColumn(startColumnChoice(), m_context.labelStock.orientation);
+    qint16 column = startingColumn(startColumnChoice(), m_context.labelStock.columnsAcross());
     const PrintOutcome outcome =
         PrintPlacard(m_context, *this, m_printers, core::setting(u"Printer"_s), column);
     const QString printed = QString::number(outcome.printed) + u" Placards Printed"_s;

@@ -39,11 +39,13 @@ using LayoutTable = std::array<PrintInfoRecord, layoutElementCount + 1>;
 struct LabelStock {
     double height = 0; // inches; a paper-size code when width is 0
     double width = 0;
-    qint16 orientation = 1; // 1 portrait (two across), other landscape (three across)
+    qint16 orientation = 1; // 1 portrait, other landscape
     qint16 tray = 0;        // paper source; <= 0 the printer's default
+    qint16 across = 0;      // stickers across the sheet; 0 when the stock does not say
 
-    // How many stickers stand across one sheet.
-    int columnsAcross() const { return orientation == 1 ? 2 : 3; }
+    // How many stickers stand across one sheet; a stock that does not say has
+    // two when portrait and three when landscape.
+    int columnsAcross() const { return across > 0 ? across : orientation == 1 ? 2 : 3; }
     bool operator==(const LabelStock&) const = default;
 };
 

@@ -74,6 +74,9 @@ LabelStock readStock(core::ResultSet& rows)
     }
     stock.orientation = requiredShort(rows, u"orientation"_s);
     stock.tray = requiredShort(rows, u"tray"_s);
+    // A stock added without saying how many go across keeps the old rule.
+    if (!rows.isNull(u"across"_s))
+        stock.across = qint16(std::lround(requiredInRange(rows, u"across"_s, 1, maxColumnsAcross)));
     return stock;
 }
 

@@ -21,6 +21,8 @@ inline constexpr double maxInches = 100;
 inline constexpr double minFontPoints = 1;
 inline constexpr double maxFontPoints = 1000;
 inline constexpr double maxPaperSizeCode = 32767;
+// No sticker sheet holds more stickers across than this.
+inline constexpr double maxColumnsAcross = 10;
 
 // value itself when low <= value <= high. Else, not finite included, throws
 // core::PlacardError(6, "Value out of range: <name> = <value>", source).

@@ -1,10 +1,12 @@
 #include "printing/PrintPlacard.h"
 
+#include "core/Amount.h"
 #include "core/AppContext.h"
 #include "printing/BatchView.h"
 #include "printing/LoadLabels.h"
 #include "printing/PrintText.h"
 #include "printing/PrinterSystem.h"
+#include "printing/SheetFit.h"
 #include "ui/Prompts.h"
 
 #include <QCoreApplication>
@@ -58,14 +60,71 @@ void setUpPage(Page& page, const LabelStock& stock)
     page.setFont(u"Arial"_s, 8, true, false);
 }
 
-// Columns 2 and 3 need the column distance; a missing or absurd one fails the
-// run rather than printing stickers over each other or off the sheet.
-double columnOffsetFor(qint16 sheetColumn, const QVariant& rcol)
+// The company's column distance; a company that has none prints at its
+// stock's own. An absurd one fails the run rather than printing stickers over
+// each other or off the sheet.
+double columnDistance(const core::AppContext& context)
 {
-    if (sheetColumn != 2 && sheetColumn != 3)
-        return 0;
-    const double distance = checkedInches(rcol, u"rcol"_s, u"PrintPlacard"_s);
-    return sheetColumn == 2 ? distance : distance + distance;
+    const QVariant rcol = context.company.value(u"rcol"_s);
+    if (!rcol.isNull())
+        return checkedInches(rcol, u"rcol"_s, u"PrintPlacard"_s);
+    if (const std::optional<double> own = ownColumnDistance(context.labelStock))
+        return *own;
+    throw core::PlacardError(94,
+                             u"No column distance (R Col) is set and the label stock's sheet "
+                             "size is not known: enter the column distance in Setup"_s,
+                             u"PrintPlacard"_s);
+}
+
+// The elements a company prints: a switch other than 1 turns its element off;
+// a null one does not, except for the logo's.
+ElementSwitches switchesOf(const core::ResultSet& company)
+{
+    ElementSwitches prints;
+    for (int n = 0; n < layoutElementCount; ++n) {
+        const QVariant t = company.value(u"t"_s + QString::number(n));
+        prints[size_t(n)] = t.isNull() ? n != 1 : t.toDouble() == 1;
+    }
+    return prints;
+}
+
+// The sheet columns that `stickers` stickers starting at sheetColumn go to.
+SheetPlacement columnsUsed(qint16 sheetColumn, int stickers, int across)
+{
+    SheetPlacement placement;
+    placement.firstColumn = std::max(1, int(sheetColumn));
+    placement.lastColumn = placement.firstColumn + stickers - 1;
+    if (placement.lastColumn > across) {
+        placement.lastColumn = std::max(across, placement.firstColumn);
+        placement.firstColumn = 1;
+    }
+    return placement;
+}
+
+// Every element of every sticker the run prints lies on the sheet, or the run
+// fails before it claims a vehicle, saying what does not fit. Returns the
+// column distance to print at.
+double checkedPlacement(const core::AppContext& context, qint16 sheetColumn, int stickers)
+{
+    SheetPlacement placement =
+        columnsUsed(sheetColumn, stickers, context.labelStock.columnsAcross());
+    if (placement.lastColumn > 1)
+        placement.columnDistance = columnDistance(context);
+    placement.xAdj = context.xAdj;
+    placement.yAdj = context.yAdj;
+    const QString problem =
+        offSheetProblem(context.layout, switchesOf(context.company), context.labelStock, placement);
+    if (!problem.isEmpty())
+        throw core::PlacardError(0, problem, u"PrintPlacard"_s);
+    return placement.columnDistance;
+}
+
+int selectedCount(const BatchView& view)
+{
+    int count = 0;
+    for (int i = 0; i < view.entryCount(); ++i)
+        count += view.isSelected(i) ? 1 : 0;
+    return count;
 }
 
 // One item line of a sticker.
@@ -85,7 +144,7 @@ qint64 currencyUnits(const QVariant& amount)
     const double value = amount.toDouble(&numeric);
     if (!numeric)
         return 0;
-    if (!(std::abs(value) < 1e12))
+    if (!core::isStorableAmount(value))
         throw UnprintableAmount(amount.toString());
     return std::llround(value * 10000);
 }
@@ -273,11 +332,13 @@ struct Claim {
 // which keeps other workstations from waiting long on the claims.
 class Run {
 public:
-    Run(core::AppContext& context, BatchView& view, Page& page, qint16& sheetColumn)
+    Run(core::AppContext& context, BatchView& view, Page& page, qint16& sheetColumn,
+        double columnDistance)
         : m_context(context)
         , m_view(view)
         , m_page(page)
         , m_column(sheetColumn)
+        , m_columnDistance(columnDistance)
         , m_items(context.db, context.CompID)
         , m_onlyUnprinted(view.notPrintedChosen())
     {
@@ -342,7 +403,7 @@ private:
 
     void printSticker()
     {
-        const double offset = columnOffsetFor(m_column, m_context.company.value(u"rcol"_s));
+        const double offset = (m_column - 1) * m_columnDistance;
         // Lets a press of the window's cancel button through between stickers.
         QCoreApplication::processEvents();
         if (m_context.StopFlag != 0) {
@@ -479,6 +540,7 @@ private:
     BatchView& m_view;
     Page& m_page;
     qint16& m_column;
+    const double m_columnDistance;
     StickerItems m_items;
     const bool m_onlyUnprinted;
     bool m_inTransaction = false;
@@ -508,15 +570,15 @@ void refreshList(core::AppContext& context, BatchView& view)
 
 } // namespace
 
-qint16 startingColumn(StartColumn choice, qint16 orientation)
+qint16 startingColumn(StartColumn choice, int across)
 {
     switch (choice) {
     case StartColumn::Left:
         return 1;
     case StartColumn::Center:
-        return 2;
+        return qint16(std::min(2, across));
     case StartColumn::Right:
-        return orientation == 2 ? 3 : 2;
+        return qint16(across);
     }
     return 1;
 }
@@ -531,7 +593,9 @@ PrintOutcome PrintPlacard(core::AppContext& context, BatchView& view, PrinterSys
         return {};
     }
     std::unique_ptr<Page> page;
+    double distance = 0;
     try {
+        distance = checkedPlacement(context, sheetColumn, selectedCount(view));
         page = printers.openPage(printerName);
         if (!page)
             throw core::PlacardError(482, u"Printer error: "_s + printerName, u"Printer"_s);
@@ -546,7 +610,7 @@ PrintOutcome PrintPlacard(core::AppContext& context, BatchView& view, PrinterSys
                           u" Placard Stickers are Loaded"_s,
                       u"Load Printer"_s))
         return {};
-    Run run(context, view, *page, sheetColumn);
+    Run run(context, view, *page, sheetColumn, distance);
     const PrintOutcome outcome = run.execute();
     refreshList(context, view);
     if (outcome.failed)

@@ -23,15 +23,18 @@ struct PrintOutcome {
 // Prints the stickers of the selected list entries on the named printer (the
 // window passes the "Printer" setting), starting at sheetColumn (1-based),
 // which holds the next free column afterwards. Nothing is printed when nothing
-// was selected, the printer is not valid or the user declined; a stop request
-// drops the sheet being composed and keeps what went out before it. In the
-// "Not Printed" choice a vehicle another workstation printed meanwhile is
-// skipped; the other choices reprint on purpose.
+// was selected, the printer is not valid or the user declined; a sticker that
+// would not lie wholly on the sheet fails the run, with the reason, before any
+// vehicle is claimed. A stop request drops the sheet being composed and keeps
+// what went out before it. In the "Not Printed" choice a vehicle another
+// workstation printed meanwhile is skipped; the other choices reprint on
+// purpose. A company without a column distance prints at its stock's own.
 PrintOutcome PrintPlacard(core::AppContext& context, BatchView& view, PrinterSystem& printers,
                           const QString& printerName, qint16& sheetColumn);
 
-// The starting column for the "Left", "Center" and "Right" choices.
+// The starting column for the "Left", "Center" and "Right" choices on a
+// sheet with `across` stickers across.
 enum class StartColumn { Left, Center, Right };
-qint16 startingColumn(StartColumn choice, qint16 orientation);
+qint16 startingColumn(StartColumn choice, int across);
 
 } // namespace printing

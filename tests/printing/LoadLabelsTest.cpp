@@ -83,6 +83,20 @@ TEST_F(LoadLabelsTest, StockSettingsComeFromItsRow)
     EXPECT_EQ(context.labelStock.height, 5);
 }
 
+TEST_F(LoadLabelsTest, StickersAcrossComeFromTheStockOrItsOrientation)
+{
+    printing::LayoutTable table{};
+    context.db.execute(u"UPDATE LabelInfo SET across = 1 WHERE LabelID = 2"_s);
+    ASSERT_EQ(printing::LoadLabels(context, table, 2, 0), 0);
+    EXPECT_EQ(context.labelStock.columnsAcross(), 1);
+    // A stock that does not say: two when portrait, three when landscape.
+    context.db.execute(u"UPDATE LabelInfo SET across = NULL"_s);
+    ASSERT_EQ(printing::LoadLabels(context, table, 2, 0), 0);
+    EXPECT_EQ(context.labelStock.columnsAcross(), 3);
+    ASSERT_EQ(printing::LoadLabels(context, table, 1, 0), 0);
+    EXPECT_EQ(context.labelStock.columnsAcross(), 2);
+}
+
 TEST_F(LoadLabelsTest, MissingStockFailsWithFallbackSettings)
 {
     printing::LayoutTable table = marker;
@@ -226,7 +240,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BoundsCase{"widthLargest", "LabelInfo", "width", 100, nullptr},
                       BoundsCase{"heightInfinite", "LabelInfo", "height", infinity, "inf"},
                       BoundsCase{"heightAbove", "LabelInfo", "height", 100.25, "100.25"},
-                      BoundsCase{"heightLargest", "LabelInfo", "height", 100, nullptr}));
+                      BoundsCase{"heightLargest", "LabelInfo", "height", 100, nullptr},
+                      BoundsCase{"acrossNone", "LabelInfo", "across", 0, "0"},
+                      BoundsCase{"acrossTooMany", "LabelInfo", "across", 11, "11"},
+                      BoundsCase{"acrossOne", "LabelInfo", "across", 1, nullptr},
+                      BoundsCase{"acrossMost", "LabelInfo", "across", 10, nullptr}));
 
 TEST_F(LoadLabelsTest, PaperSizeCodeMustBeAWholeNumberAPrinterKnows)
 {
