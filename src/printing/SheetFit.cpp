@@ -78,11 +78,15 @@ QString remedy(const PrintInfoRecord& r, const Extent& inColumn, const Extent& i
                             inColumn.bottom - pen};
     if (pen > 0 && overreach(withoutPen, sheet).isEmpty())
         return u"Its border width (B-Size %1) is too wide."_s.arg(r.borderwidth);
-    if (column > 1 && overreach(inFirstColumn, sheet).isEmpty()) {
+    // The column distance is to blame when the stock's own would have fitted.
+    const std::optional<double> own = ownColumnDistance(stock);
+    const double atOwn = own ? (column - 1) * (*own - placement.columnDistance) : 0;
+    if (column > 1 && overreach(inFirstColumn, sheet).isEmpty() &&
+        (!own || overreach(placed(inColumn, atOwn, 0), sheet).isEmpty())) {
         QString text = u"The column distance (R Col) of %1 inches does not suit %2 stickers "
                        "across this sheet"_s.arg(QString::number(placement.columnDistance),
                                                  QString::number(stock.columnsAcross()));
-        if (const std::optional<double> own = ownColumnDistance(stock))
+        if (own)
             text += u" (this stock's own is %1)"_s.arg(QString::number(*own));
         return text + u'.';
     }

@@ -1,6 +1,7 @@
 #include "setup/CompanySetup.h"
 
 #include "core/AppContext.h"
+#include "core/Settings.h"
 #include "printing/LoadLabels.h"
 
 #include <QLocale>
@@ -30,6 +31,11 @@ std::optional<double> inchesText(const QString& text)
     if (!value || std::abs(*value) > printing::maxInches)
         return std::nullopt;
     return value;
+}
+
+double workstationOffset(const QString& name)
+{
+    return inchesText(core::RegGetValue(name, u"0"_s)).value_or(0);
 }
 
 int firstInconsistentSlot(const printing::LayoutTable& layout)
@@ -91,7 +97,8 @@ qint16 writeCompanyRow(core::AppContext& context, std::optional<qint16> existing
     for (int k = 0; k < int(values.s.size()); ++k)
         row.setValue(u"s"_s + QString::number(k), values.s[size_t(k)]);
     row.setValue(u"printer"_s, values.printer);
-    row.setValue(u"rcol"_s, optionalNumber(values.rcol, row.value(u"rcol"_s)));
+    row.setValue(u"rcol"_s,
+                 values.rcolEmpty ? QVariant() : optionalNumber(values.rcol, row.value(u"rcol"_s)));
     row.setValue(u"xadj"_s, offsetNumber(values.xadj, row.value(u"xadj"_s)));
     row.setValue(u"yadj"_s, offsetNumber(values.yadj, row.value(u"yadj"_s)));
     row.setValue(u"labelid"_s, values.labelId);

@@ -23,13 +23,19 @@ std::optional<double> numericText(const QString& text);
 // beyond any sheet would make the stored layout unloadable.
 std::optional<double> inchesText(const QString& text);
 
+// The print offset the workstation's setting xAdj or yAdj gives: 0 when it is
+// not a usable number.
+double workstationOffset(const QString& name);
+
 // A company row as the setup window writes it.
 struct CompanyValues {
     std::array<QString, 15> s;                         // s0 to s14
     std::array<int, printing::layoutElementCount> t{}; // t0 to t22
     QString printer;
-    // Columns whose text was not a number keep their stored value.
+    // Columns whose text was not a number keep their stored value; a column
+    // distance left empty is stored as none, which prints at the stock's own.
     std::optional<double> rcol;
+    bool rcolEmpty = false;
     std::optional<double> xadj;
     std::optional<double> yadj;
     qint16 labelId = 0;

@@ -442,6 +442,8 @@ qint16 Form3::loadIntoWorking(qint16 labelId, qint16 fromCompany)
     // copy must not change them before a save.
     const printing::LabelStock programStock = m_context.labelStock;
     const qint16 result = printing::LoadLabels(m_context, m_working, labelId, fromCompany);
+    if (result == 0)
+        m_workingStock = m_context.labelStock;
     m_context.labelStock = programStock;
     return result;
 }
@@ -501,6 +503,7 @@ void Form3::takeChosenStock(qint16 labelId)
     if (hasCompanyRow && loadIntoWorking(labelId, 1) == 0) {
         markElementButtons(u"c"_s);
         m_companyLabelId = labelId;
+        showOwnColumnDistance();
         return;
     }
     const QString dealer = hasCompanyRow ? m_context.company.value(u"s0"_s).toString()
@@ -514,10 +517,51 @@ void Form3::takeChosenStock(qint16 labelId)
     if (loadIntoWorking(labelId, 0) == 0) {
         markElementButtons(u"D"_s);
         m_companyLabelId = labelId;
+        showOwnColumnDistance();
         return;
     }
     ui::msgBox(u"Error Loading Default Labels"_s);
     selectLabelEntry(m_companyLabelId);
+}
+
+// A stock is made for its own column distance; the dealer may still change it.
+void Form3::showOwnColumnDistance()
+{
+    if (const std::optional<double> own = printing::ownColumnDistance(m_workingStock))
+        setText1(14, QString::number(*own));
+}
+
+printing::ElementSwitches Form3::switchesShown() const
+{
+    printing::ElementSwitches prints;
+    for (int n = 0; n < printing::layoutElementCount; ++n)
+        prints[size_t(n)] = Check1[size_t(n)]->isChecked();
+    return prints;
+}
+
+// What a save would print at: a number as typed; an empty box the stock's own
+// distance; other text leaves the stored distance.
+double Form3::columnDistanceShown() const
+{
+    if (const std::optional<double> typed = inchesText(text1(14)))
+        return *typed;
+    const core::ResultSet& row = m_context.company;
+    if (!text1(14).trimmed().isEmpty() && chosenCompany() && row.isOpen() && !row.eof()) {
+        if (const std::optional<double> stored = inchesText(row.value(u"rcol"_s).toString()))
+            return *stored;
+    }
+    return printing::ownColumnDistance(m_workingStock).value_or(0);
+}
+
+QString Form3::offSheetProblem(const printing::LayoutTable& layout,
+                               const printing::ElementSwitches& prints) const
+{
+    printing::SheetPlacement placement;
+    placement.columnDistance = columnDistanceShown();
+    // Offsets that are not numbers leave the workstation's own.
+    placement.xAdj = inchesText(text1(15)).value_or(workstationOffset(u"xAdj"_s));
+    placement.yAdj = inchesText(text1(16)).value_or(workstationOffset(u"yAdj"_s));
+    return printing::offSheetProblem(layout, prints, m_workingStock, placement);
 }
 
 void Form3::Command3_Click(int index)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/Layout.h"
+#include "printing/SheetFit.h"
 
 #include <QDialog>
 
@@ -67,6 +68,14 @@ public:
     std::optional<qint16> chosenCompany() const;
     frmPrintInfo& editor() { return *m_editor; }
 
+    // The elements whose boxes are ticked.
+    printing::ElementSwitches switchesShown() const;
+    // Why a sticker of layout, with the elements that print, would not lie on
+    // the chosen stock's sheet at the column distance and offsets the window
+    // shows; empty when it would.
+    QString offSheetProblem(const printing::LayoutTable& layout,
+                            const printing::ElementSwitches& prints) const;
+
     // What ends the program after a fatal condition, once its message has been
     // shown; the setup windows of the whole program use it. Ends the process
     // at once unless replaced; an empty function restores that.
@@ -113,6 +122,8 @@ private:
     void takeChosenStock(qint16 labelId);
     void selectLabelEntry(std::optional<qint16> labelId);
     void markElementButtons(const QString& mark);
+    void showOwnColumnDistance();
+    double columnDistanceShown() const;
 
     bool validForSave();
     CompanyValues valuesFromWindow(qint16 labelId) const;
@@ -126,6 +137,8 @@ private:
     core::AppContext& m_context;
     printing::PrinterSystem& m_printers;
     printing::LayoutTable m_working{};
+    // The stock the working layout was loaded for.
+    printing::LabelStock m_workingStock{};
     frmPrintInfo* m_editor = nullptr;
     // Label stock of the company being edited, changed when another stock's
     // layout is taken into the working layout; nullopt for a new company.

@@ -26,13 +26,6 @@ const QString companyChangedMessage =
     u"This company was changed at another workstation after you opened it. Nothing was saved; "
     "your changes are still on the screen. Choose the company again to see the other changes."_s;
 
-// The offset the program prints with: the workstation's value, 0 when it is
-// not a usable number.
-double offsetSetting(const QString& name)
-{
-    return inchesText(core::RegGetValue(name, u"0"_s)).value_or(0);
-}
-
 } // namespace
 
 void Form3::Command1_Click()
@@ -74,6 +67,10 @@ bool Form3::validForSave()
         throw core::PlacardError(
             0, u"The working layout is incomplete at element "_s + QString::number(k),
             u"Save Setup"_s);
+    if (const QString problem = offSheetProblem(m_working, switchesShown()); !problem.isEmpty()) {
+        ui::msgBox(problem);
+        return false;
+    }
     return true;
 }
 
@@ -88,6 +85,7 @@ CompanyValues Form3::valuesFromWindow(qint16 labelId) const
     values.s[14] = text1(13).trimmed();
     values.printer = Combo1->currentText();
     values.rcol = inchesText(text1(14));
+    values.rcolEmpty = text1(14).trimmed().isEmpty();
     values.xadj = inchesText(text1(15));
     values.yadj = inchesText(text1(16));
     values.labelId = labelId;
@@ -139,8 +137,8 @@ void Form3::takeSavedCompany(qint16 pkey, bool added)
     if (inchesText(text1(16)))
         core::RegSaveValue(u"yAdj"_s, text1(16).trimmed());
     m_context.CompID = pkey;
-    m_context.xAdj = offsetSetting(u"xAdj"_s);
-    m_context.yAdj = offsetSetting(u"yAdj"_s);
+    m_context.xAdj = workstationOffset(u"xAdj"_s);
+    m_context.yAdj = workstationOffset(u"yAdj"_s);
     m_companyLabelId = chosenLabelId();
     if (added)
         loggedStep(u"Error in Save Setup"_s, [this, pkey] { relistCompanies(pkey); });

@@ -232,10 +232,17 @@ void frmPrintInfo::Command1_Click(int index)
 
 void frmPrintInfo::save()
 {
-    printing::PrintInfoRecord& slot = m_setup.workingLayout().at(size_t(m_element));
-    printing::PrintInfoRecord changed = slot;
-    applyFields(fields(), changed, m_context.layout.at(size_t(m_element)).fontsize);
-    slot = changed;
+    printing::LayoutTable changed = m_setup.workingLayout();
+    printing::PrintInfoRecord& slot = changed.at(size_t(m_element));
+    applyFields(fields(), slot, m_context.layout.at(size_t(m_element)).fontsize);
+    // The element being edited is checked whether or not it is ticked yet.
+    printing::ElementSwitches edited{};
+    edited[size_t(m_element)] = true;
+    if (const QString problem = m_setup.offSheetProblem(changed, edited); !problem.isEmpty()) {
+        ui::msgBox(problem);
+        return;
+    }
+    m_setup.workingLayout() = changed;
     m_setup.Command3.at(size_t(m_element))->setText(u"C"_s);
     accept();
 }

@@ -100,6 +100,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "distance (R Col) of 4.25 inches does not suit 3 stickers across this sheet (this "
                 "stock's own is 3.667)."},
         FitCase{"only_the_columns_a_run_uses", 2, {4.25, 0, 0, 1, 2}, {}, ""},
+        FitCase{"x_adj_that_no_column_distance_fits",
+                2,
+                {3.667, 1.5, 0},
+                {},
+                "The sticker in column 3 would not fit on the sheet: \"Dealer Name (Label)\" "
+                "reaches 12.33 inches from the left edge of a sheet 11.00 inches wide. Check X Adj "
+                "(1.5) and the element's XL and XR."},
         FitCase{
             "wide_border",
             1,

@@ -45,7 +45,7 @@ TEST_F(Form3Test, OpensOnTheCurrentCompany)
     EXPECT_EQ(str(form->text1(14)), "4.25");
     // The workstation's offsets, not the company's.
     EXPECT_EQ(str(form->text1(15)), "0.25");
-    EXPECT_EQ(str(form->text1(16)), "-0.5");
+    EXPECT_EQ(str(form->text1(16)), "-0.125");
     EXPECT_TRUE(form->Check1[0]->isChecked());
     EXPECT_FALSE(form->Check1[4]->isChecked());
     EXPECT_FALSE(form->Check1[7]->isChecked());
@@ -326,6 +326,7 @@ TEST_F(Form3Test, TheFirstCompanyIsAddedWithTheStocksDefaults)
     chooseStock(2);
     EXPECT_EQ(str(prompts.shown()[1].title), "No Defined Labels Found for First Motors");
     EXPECT_EQ(str(marks()), std::string(23, 'D'));
+    EXPECT_EQ(str(form->text1(14)), "3.667") << "the stock's own column distance";
     form->Command1_Click();
 
     EXPECT_EQ(saved, 1);
@@ -337,6 +338,99 @@ TEST_F(Form3Test, TheFirstCompanyIsAddedWithTheStocksDefaults)
     EXPECT_EQ(fixture.context.labelStock.orientation, 2);
 }
 
+TEST_F(Form3Test, ChoosingAStockShowsItsOwnColumnDistance)
+{
+    storeLayout(1, 2, u"Stored Stock 2"_s);
+    open();
+    EXPECT_EQ(str(form->text1(14)), "4.25") << "the company's own until a stock is chosen";
+    form->setText1(14, u"4.5"_s);
+    prompts.answer(Answer::Yes);
+    chooseStock(2);
+    EXPECT_EQ(str(form->text1(14)), "3.667");
+    prompts.answer(Answer::Yes).answer(Answer::Yes);
+    chooseStock(3);
+    EXPECT_EQ(str(form->text1(14)), "4.25");
+    // A stock refused leaves the box as it was.
+    form->setText1(14, u"4.3"_s);
+    prompts.answer(Answer::No);
+    chooseStock(1);
+    EXPECT_EQ(str(form->text1(14)), "4.3");
+}
+
+TEST_F(Form3Test, AnEmptyColumnDistanceIsStoredAsTheStocksOwn)
+{
+    open();
+    form->setText1(14, u"  "_s);
+    form->Command1_Click();
+    EXPECT_EQ(saved, 1);
+    EXPECT_TRUE(company(1, u"rcol"_s).isNull());
+    EXPECT_TRUE(fixture.context.company.isNull(u"rcol"_s));
+    // Opened again, the box is empty: nothing is set but the stock's own.
+    open();
+    EXPECT_EQ(str(form->text1(14)), "");
+}
+
+struct OffSheetCase {
+    const char* name;
+    int labelId;
+    QString rcol;
+    QString xAdj;
+    const char* message;
+};
+
+void PrintTo(const OffSheetCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Form3OffSheetTest : public Form3Test, public ::testing::WithParamInterface<OffSheetCase> {};
+
+TEST_P(Form3OffSheetTest, IsRefusedWithWhatDoesNotFit)
+{
+    const OffSheetCase& c = GetParam();
+    if (c.labelId != 1)
+        storeLayout(1, c.labelId, u"Stored"_s);
+    open();
+    if (c.labelId != 1) {
+        prompts.answer(Answer::Yes);
+        chooseStock(c.labelId);
+    }
+    form->setText1(1, u"changed"_s);
+    form->setText1(14, c.rcol);
+    form->setText1(15, c.xAdj);
+    const QString settingsBefore = fixture.home.read(u"placard.ini"_s);
+    prompts.answer(Answer::Ok);
+    form->Command1_Click();
+
+    ASSERT_FALSE(prompts.texts().isEmpty()) << "saved without a word";
+    EXPECT_EQ(str(prompts.texts().last()), c.message);
+    EXPECT_EQ(saved, 0);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(str(company(1, u"s2"_s).toString()), "100 Main Street");
+    EXPECT_EQ(company(1, u"labelid"_s).toInt(), 1);
+    EXPECT_EQ(fixture.home.read(u"placard.ini"_s), settingsBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, Form3OffSheetTest,
+    ::testing::Values(
+        OffSheetCase{"x_adj_typed_for_a_fraction", 1, u"4.25"_s, u"20"_s,
+                     "The sticker in column 1 would not fit on the sheet: \"Dealer Name (Label)\" "
+                     "reaches 23.90 inches from the left edge of a sheet 8.50 inches wide. Check X "
+                     "Adj (20) and the element's XL and XR."},
+        OffSheetCase{"two_across_distance_on_three_across_stock", 2, u"4.25"_s, u"0"_s,
+                     "The sticker in column 3 would not fit on the sheet: \"Dealer Name (Label)\" "
+                     "reaches 12.00 inches from the left edge of a sheet 11.00 inches wide. The "
+                     "column distance (R Col) of 4.25 inches does not suit 3 stickers across this "
+                     "sheet (this stock's own is 3.667)."},
+        // An offset that is no number leaves the workstation's 0.25.
+        OffSheetCase{"distance_too_wide_with_the_workstations_offset", 1, u"4.4"_s, u"left"_s,
+                     "The sticker in column 2 would not fit on the sheet: \"Dealer Name (Label)\" "
+                     "reaches 8.55 inches from the left edge of a sheet 8.50 inches wide. The "
+                     "column distance (R Col) of 4.4 inches does not suit 2 stickers across this "
+                     "sheet (this stock's own is 4.25)."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Form3Test, OffsetsThatAreNotNumbersLeaveTheWorkstationValues)
 {
     open();
@@ -346,9 +440,9 @@ TEST_F(Form3Test, OffsetsThatAreNotNumbersLeaveTheWorkstationValues)
     form->Command1_Click();
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(str(core::setting(u"xAdj"_s)), "0.25");
-    EXPECT_EQ(str(core::setting(u"yAdj"_s)), "-0.5");
+    EXPECT_EQ(str(core::setting(u"yAdj"_s)), "-0.125");
     EXPECT_DOUBLE_EQ(fixture.context.xAdj, 0.25);
-    EXPECT_DOUBLE_EQ(fixture.context.yAdj, -0.5);
+    EXPECT_DOUBLE_EQ(fixture.context.yAdj, -0.125);
     EXPECT_DOUBLE_EQ(company(1, u"rcol"_s).toDouble(), 4.25);
     EXPECT_DOUBLE_EQ(company(1, u"xadj"_s).toDouble(), 9.0);
 }
@@ -480,7 +574,7 @@ TEST_F(Form3Test, AFailedSaveStoresNothingAndKeepsTheWindowOpen)
     chooseStock(2);
     form->setText1(1, u"changed"_s);
     form->Combo1->setCurrentIndex(2);
-    form->setText1(15, u"1.5"_s);
+    form->setText1(15, u"0.125"_s);
     prompts.answer(Answer::Ok);
     form->Command1_Click();
 

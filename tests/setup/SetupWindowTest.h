@@ -34,7 +34,7 @@ protected:
         storeLayout(1, 1, u"Company Font"_s);
         core::RegSaveValue(u"Printer"_s, u"Laser A"_s);
         core::RegSaveValue(u"xAdj"_s, u"0.25"_s);
-        core::RegSaveValue(u"yAdj"_s, u"-0.5"_s);
+        core::RegSaveValue(u"yAdj"_s, u"-0.125"_s);
         fixture.setCompany(u"xadj"_s, 9.0);
         fixture.setCompany(u"t4"_s, 0);
         fixture.setCompany(u"t7"_s, QVariant());

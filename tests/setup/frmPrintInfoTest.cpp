@@ -108,6 +108,52 @@ TEST_F(frmPrintInfoTest, SaveStoresTheFieldsAndMarksTheElement)
     EXPECT_EQ(editor().result(), QDialog::Accepted);
 }
 
+// The workstation's X Adj is 0.25 and the company's column distance 4.25 on a
+// sheet 8.5 inches wide, two across; the element's border is 12 dots.
+TEST_F(frmPrintInfoTest, SaveRefusesABoxOffTheSheetAndKeepsTheSlot)
+{
+    const struct {
+        const char* xr;
+        const char* borderWidth;
+        const char* message;
+    } cases[] = {
+        {"9", "12",
+         "The sticker in column 1 would not fit on the sheet: \"Text Top (Label)\" reaches 9.26 "
+         "inches from the left edge of a sheet 8.50 inches wide. Check X Adj (0.25) and the "
+         "element's XL and XR."},
+        {"3.9", "3000",
+         "The sticker in column 1 would not fit on the sheet: \"Text Top (Label)\" starts 1.90 "
+         "inches left of the sheet's left edge. Its border width (B-Size 3000) is too wide."},
+    };
+    const printing::PrintInfoRecord before = slot();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        editor().SetPrintInfo();
+        editor().Text1[4]->setText(QString::fromUtf8(c.xr));
+        editor().Text1[2]->setText(QString::fromUtf8(c.borderWidth));
+        editor().setResult(QDialog::Rejected);
+        prompts.answer(Answer::Ok);
+        editor().Command1_Click(1);
+        ASSERT_FALSE(prompts.texts().isEmpty()) << "saved without a word";
+        EXPECT_EQ(str(prompts.texts().last()), c.message);
+        EXPECT_EQ(slot(), before);
+        EXPECT_TRUE(form->Command3[textTop]->text().isEmpty());
+        EXPECT_EQ(editor().result(), QDialog::Rejected) << "the editor stays open";
+    }
+    // The element switched off is still the one being placed.
+    form->Check1[textTop]->setChecked(false);
+    editor().Text1[4]->setText(u"9"_s);
+    editor().Text1[2]->setText(u"12"_s);
+    prompts.answer(Answer::Ok);
+    editor().Command1_Click(1);
+    EXPECT_EQ(slot(), before);
+    // Within the sheet it is taken.
+    editor().Text1[4]->setText(u"3.75"_s);
+    editor().Command1_Click(1);
+    EXPECT_DOUBLE_EQ(slot().xr, 3.75);
+    EXPECT_EQ(str(form->Command3[textTop]->text()), "C");
+}
+
 TEST_F(frmPrintInfoTest, ExitLeavesTheSlotAsItWas)
 {
     const printing::PrintInfoRecord before = slot();
