@@ -144,8 +144,11 @@ qint64 currencyUnits(const QVariant& amount)
     const double value = amount.toDouble(&numeric);
     if (!numeric)
         return 0;
-    if (!core::isStorableAmount(value))
+    if (!std::isfinite(value))
         throw UnprintableAmount(amount.toString());
+    if (!core::isStorableAmount(value))
+        throw core::PlacardError(6, u"Amount too large to print: "_s + amount.toString(),
+                                 u"PrintPlacard"_s);
     return std::llround(value * 10000);
 }
 

@@ -462,6 +462,8 @@ TEST_F(PrintPlacardTest, NumbersThatCannotBeRightFailTheRunNamingThem)
         {"rcol", u"nan"_s, "rcol = nan"},
         {"rcol", 1e308, "rcol = 1e+308"},
         {"msrp", u"inf"_s, "Stock # B2: Amount is not a number: inf"},
+        // Prints as a number, but no total that holds it can.
+        {"msrp", 1e13, "Stock # B2: Amount too large to print: 10000000000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -470,7 +472,7 @@ TEST_F(PrintPlacardTest, NumbersThatCannotBeRightFailTheRunNamingThem)
         const int b = fx.addVehicle(u"B2"_s, u"Sedan"_s, 0, 20000);
         if (QString::fromUtf8(c.column) == u"rcol"_s) {
             fx.setCompany(u"rcol"_s, c.value);
-        } else if (testing_support::onServer()) {
+        } else if (testing_support::onServer() && c.value.typeId() == QMetaType::QString) {
             // A server's currency column holds no infinity: such an amount is
             // refused when written and never reaches a sticker.
             EXPECT_THROW(
