@@ -147,7 +147,8 @@ qint64 currencyUnits(const QVariant& amount)
     if (!std::isfinite(value))
         throw UnprintableAmount(amount.toString());
     if (!core::isStorableAmount(value))
-        throw core::PlacardError(6, u"Amount too large to print: "_s + amount.toString(),
+        throw core::PlacardError(6,
+                                 u"Amount too large to print: "_s + QString::number(value, 'f', 2),
                                  u"PrintPlacard"_s);
     return std::llround(value * 10000);
 }

@@ -463,7 +463,7 @@ TEST_F(PrintPlacardTest, NumbersThatCannotBeRightFailTheRunNamingThem)
         {"rcol", 1e308, "rcol = 1e+308"},
         {"msrp", u"inf"_s, "Stock # B2: Amount is not a number: inf"},
         // Prints as a number, but no total that holds it can.
-        {"msrp", 1e13, "Stock # B2: Amount too large to print: 10000000000000"},
+        {"msrp", 1e13, "Stock # B2: Amount too large to print: 10000000000000.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
