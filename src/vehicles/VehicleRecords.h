@@ -59,8 +59,17 @@ std::vector<CatalogueItem> openCatalogue(core::AppContext& context);
 // (status 0 or more). Changes nothing.
 int activeStockCount(core::AppContext& context, const QString& stockNumber);
 
-// The first such vehicle's key, nullopt when there is none.
-std::optional<int> firstActiveVehicle(core::AppContext& context, const QString& stockNumber);
+// The first of the company's vehicles with that stock number, whatever its
+// status, leaving out the vehicle with key except; nullopt when there is none.
+std::optional<int> vehicleWithStockNumber(core::AppContext& context, const QString& stockNumber,
+                                          std::optional<int> except = std::nullopt);
+
+// The item lines as the save writes them when their part numbers are no longer
+// active in the catalogue: the band as stored, the amount and description of
+// the company's catalogue row of that part number (a deleted one too; 0 when
+// there is none).
+std::vector<CatalogueItem> storedLineItems(core::AppContext& context,
+                                           const std::vector<ItemLine>& lines);
 
 // Whether the company lists the model, in any case. Changes nothing.
 bool modelInList(core::AppContext& context, const QString& model);
@@ -79,18 +88,26 @@ public:
     using PlacardError::PlacardError;
 };
 
+// The stock number belongs to another of the company's vehicles.
+class StockNumberTaken : public core::PlacardError {
+public:
+    using PlacardError::PlacardError;
+};
+
 // Writes the vehicle row and one item line per ticked item in one transaction:
 // into the row with key target when given (replacing its item lines), else a
 // new row. When the shared vehicle set still holds the target row as it was
 // read, the row is written only if it has not changed since (else
 // core::WriteConflict, the set left as read). Leaves the shared vehicle set on
 // the written row and returns its key. Throws core::PlacardError
-// (VehicleRowMissing as above); nothing is written then.
+// (VehicleRowMissing as above, StockNumberTaken when the database refuses the
+// write because another vehicle holds the stock number); nothing is written then.
 int saveVehicle(core::AppContext& context, const VehicleEntry& entry,
                 const std::vector<CatalogueItem>& ticked, std::optional<int> target);
 
-// Deletes the company's vehicles with that stock number and their item lines,
-// all or none. Returns how many vehicles went. Throws core::PlacardError.
-int deleteVehicles(core::AppContext& context, const QString& stockText);
+// Deletes the vehicle with that key and its item lines, both or neither.
+// Returns how many vehicles went (0 when it was gone already). Throws
+// core::PlacardError.
+int deleteVehicle(core::AppContext& context, int key);
 
 } // namespace vehicles

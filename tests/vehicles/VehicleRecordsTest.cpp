@@ -106,13 +106,52 @@ TEST_F(VehicleRecordsTest, FindsTheCompanysVehicleByStockNumberOrVinInAnyCase)
 TEST_F(VehicleRecordsTest, CountsActiveStockNumbersWithoutChangingThem)
 {
     fixture.addVehicle(u"A100"_s, u"Civic"_s, 0, 20000, {}, 1);
-    fixture.addVehicle(u"A100"_s, u"Civic"_s, 0, 20000, {}, 0);
+    fixture.addVehicle(u"B100"_s, u"Civic"_s, 0, 20000, {}, 0);
     fixture.addVehicle(u"IMP1"_s, u"Civic"_s, 0, 20000, {}, -1);
     context.db.execute(u"UPDATE Data SET lupdate = 'before'"_s);
 
-    EXPECT_EQ(vehicles::activeStockCount(context, u"a100"_s), 2);
+    EXPECT_EQ(vehicles::activeStockCount(context, u"a100"_s), 1);
+    EXPECT_EQ(vehicles::activeStockCount(context, u"B100"_s), 1);
     EXPECT_EQ(vehicles::activeStockCount(context, u"IMP1"_s), 0) << "imported rows do not count";
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data WHERE lupdate = 'before'"_s), 3);
+}
+
+TEST_F(VehicleRecordsTest, FindsTheVehicleHoldingAStockNumberWhateverItsStatus)
+{
+    const int imported = fixture.addVehicle(u"IMP1"_s, u"Civic"_s, 0, 20000, {}, -1);
+    const int printed = fixture.addVehicle(u"A100"_s, u"Civic"_s, 0, 20000, {}, 1);
+    context.CompID = 2;
+    fixture.addVehicle(u"B200"_s, u"Civic"_s, 0, 20000);
+    context.CompID = 1;
+
+    EXPECT_EQ(vehicles::vehicleWithStockNumber(context, u"imp1"_s), imported);
+    EXPECT_EQ(vehicles::vehicleWithStockNumber(context, u"A100"_s), printed);
+    EXPECT_EQ(vehicles::vehicleWithStockNumber(context, u"A100"_s, printed), std::nullopt)
+        << "the vehicle itself left out";
+    EXPECT_EQ(vehicles::vehicleWithStockNumber(context, u"A100"_s, imported), printed);
+    EXPECT_EQ(vehicles::vehicleWithStockNumber(context, u"B200"_s), std::nullopt)
+        << "another company's vehicle";
+}
+
+TEST_F(VehicleRecordsTest, LinesOfItemsNoLongerInTheCatalogueKeepTheirBandAndPrice)
+{
+    const int deleted = fixture.addItem(u"OLD-1"_s, u"Old item"_s, 10.5, 30, {}, 0);
+    context.CompID = 2;
+    fixture.addItem(u"OTHER-1"_s, u"Other company's"_s, 99, 10);
+    context.CompID = 1;
+
+    const std::vector<vehicles::CatalogueItem> items = vehicles::storedLineItems(
+        context, {{u"old-1"_s, 40}, {u"GONE-9"_s, 20}, {u"OTHER-1"_s, 10}});
+
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].key, deleted);
+    EXPECT_EQ(str(items[0].pn), "old-1") << "as stored";
+    EXPECT_EQ(items[0].pos, 40) << "the stored band, not the catalogue's";
+    EXPECT_DOUBLE_EQ(items[0].amount, 10.5);
+    EXPECT_EQ(str(items[1].pn), "GONE-9");
+    EXPECT_EQ(items[1].pos, 20);
+    EXPECT_DOUBLE_EQ(items[1].amount, 0) << "no catalogue row at all";
+    EXPECT_DOUBLE_EQ(items[2].amount, 0) << "another company's catalogue does not count";
 }
 
 TEST_F(VehicleRecordsTest, SavesANewVehicleWithItsTotalAndItemLines)
@@ -175,21 +214,22 @@ TEST_F(VehicleRecordsTest, AFailedSaveWritesNothing)
     EXPECT_DOUBLE_EQ(column(target, u"msrp"_s).toDouble(), 20000);
 }
 
-TEST_F(VehicleRecordsTest, DeletesEveryVehicleOfTheStockNumberWithItsLines)
+TEST_F(VehicleRecordsTest, DeletesTheVehicleByItsKeyWithItsLines)
 {
     fixture.addItem(u"PFP-100"_s, u"Paint"_s, 495, 10);
-    const int first = fixture.addVehicle(u"A100"_s, u"Civic"_s, 0, 1, {u"PFP-100"_s});
-    const int second = fixture.addVehicle(u"A100"_s, u"Civic"_s, 0, 1, {u"PFP-100"_s}, -1);
+    const int gone = fixture.addVehicle(u"A100"_s, u"Civic"_s, 0, 1, {u"PFP-100"_s});
     const int kept = fixture.addVehicle(u"B200"_s, u"Civic"_s, 0, 1, {u"PFP-100"_s});
     context.CompID = 2;
     const int otherCompany = fixture.addVehicle(u"A100"_s, u"Civic"_s, 0, 1);
     context.CompID = 1;
 
-    EXPECT_EQ(vehicles::deleteVehicles(context, u"a100"_s), 2);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Details WHERE id IN (?, ?)"_s, {first, second}), 0);
+    EXPECT_EQ(vehicles::deleteVehicle(context, gone), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data WHERE pkey = ?"_s, {gone}), 0);
+    EXPECT_TRUE(lines(gone).isEmpty());
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data WHERE pkey IN (?, ?)"_s, {kept, otherCompany}), 2);
     EXPECT_EQ(lines(kept).size(), 1);
-    EXPECT_EQ(vehicles::deleteVehicles(context, u"NONE"_s), 0);
+    EXPECT_EQ(vehicles::deleteVehicle(context, gone), 0) << "gone already";
+    EXPECT_EQ(vehicles::deleteVehicle(context, otherCompany), 0) << "another company's vehicle";
 }
 
 } // namespace
