@@ -347,7 +347,6 @@ void frmPlacardMain::resetWindow()
     if (m_loaded) {
         Check1->setChecked(m_entryServiceAgreement.available);
         Text1[3]->setText(m_entryServiceAgreement.text);
-        Text1[3]->setEnabled(Check1->isChecked());
     }
     m_context.listSyncBusy = 255;
     List2->clear();

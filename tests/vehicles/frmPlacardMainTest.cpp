@@ -590,6 +590,27 @@ INSTANTIATE_TEST_SUITE_P(Vehicles, UnchangedUpdateTest,
                                            UnchangedCase{"NoItemsNoAgreement", {}, u""_s, {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(MainWindowTest, ALoadedVehiclesServiceAgreementDoesNotCarryOverToTheNextEntry)
+{
+    // Without the company's switch nothing resets the box between vehicles.
+    fixture.setCompany(u"t12"_s, 0);
+    window->FillItemList();
+    window->Check1->setChecked(true);
+    window->Check1_Click();
+    window->Text1[3]->setText(u"Extended warranty"_s);
+    const int key = fixture.addVehicle(u"A100"_s, u"F150"_s, 1, 30000);
+    context.db.execute(u"UPDATE Data SET servagree = '' WHERE pkey = ?"_s, {key});
+
+    window->Text1[0]->setText(u"A100"_s);
+    window->Text1_LostFocus(0);
+    EXPECT_TRUE(window->Text1[3]->text().isEmpty());
+    EXPECT_FALSE(window->Check1->isChecked());
+    window->Command2->click();
+
+    EXPECT_EQ(str(window->Text1[3]->text()), "Extended warranty");
+    EXPECT_TRUE(window->Check1->isChecked());
+}
+
 TEST_F(MainWindowTest, UpdateAsksFirstThenRewritesTheLoadedVehicle)
 {
     const int key =
