@@ -1,11 +1,8 @@
 #include "vehicles/VehicleRecords.h"
-#include "core/TimeStamp.h"
 
+#include "core/Amount.h"
 #include "core/AppContext.h"
-
-#include <QRegularExpression>
-
-#include <cmath>
+#include "core/TimeStamp.h"
 
 using namespace Qt::StringLiterals;
 
@@ -188,19 +185,12 @@ std::optional<qint32> modelKind(core::AppContext& context, const QString& model)
     return kind;
 }
 
-std::optional<double> msrpAmount(const QString& text)
+std::optional<double> msrpAmount(const QString& text, const QLocale& locale)
 {
-    QString plain = text.trimmed();
-    plain.remove(u',');
-    plain.remove(u' ');
-    // "$" may stand before or after a sign.
-    static const QRegularExpression dollar(u"^([-+]?)\\$"_s);
-    plain.replace(dollar, u"\\1"_s);
-    bool ok = false;
-    const double value = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(value) || std::llround(value * 10000) == 0)
+    const std::optional<double> amount = core::readTypedAmount(text, locale);
+    if (!amount || *amount == 0)
         return std::nullopt;
-    return value;
+    return amount;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "core/ErrorLog.h"
 
+#include <QLocale>
 #include <QString>
 #include <QVariant>
 
@@ -77,9 +78,9 @@ bool modelInList(core::AppContext& context, const QString& model);
 // The car/truck code of the company's model of that name, in any case.
 std::optional<qint32> modelKind(core::AppContext& context, const QString& model);
 
-// The MSRP box's value, nullopt when it is not an amount or rounds to 0 at four
-// decimals. Accepts what the window itself shows: "$", thousands commas.
-std::optional<double> msrpAmount(const QString& text);
+// The MSRP box's value as core::readTypedAmount reads it, nullopt also when it
+// is 0 at the currency's four decimals.
+std::optional<double> msrpAmount(const QString& text, const QLocale& locale = QLocale::system());
 
 // The row a save writes to could not be found: the loaded vehicle was deleted
 // meanwhile, or the new row's key did not come back.

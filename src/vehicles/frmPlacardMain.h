@@ -152,7 +152,8 @@ private:
     bool storedVehicleShown() const { return m_loaded && m_loaded->saved; }
     void selectStoredModel(const QString& model);
     void save();
-    bool validStockNumber(QString& stockNumber);
+    // Also gives the row the save writes to: none for a new vehicle.
+    bool validStockNumber(QString& stockNumber, std::optional<int>& target);
     bool validVin();
     bool validModel(QString& model);
     bool validMsrp(double& msrp);

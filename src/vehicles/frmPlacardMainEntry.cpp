@@ -177,10 +177,11 @@ void frmPlacardMain::Command1_Click()
 void frmPlacardMain::save()
 {
     QString stockNumber;
+    std::optional<int> target;
     QString model;
     double msrp = 0;
-    if (!validStockNumber(stockNumber) || !validVin() || !validModel(model) || !validMsrp(msrp) ||
-        !validServiceAgreement())
+    if (!validStockNumber(stockNumber, target) || !validVin() || !validModel(model) ||
+        !validMsrp(msrp) || !validServiceAgreement())
         return;
     const std::optional<qint32> kind = chosenKind(model);
     if (!kind) {
@@ -188,20 +189,12 @@ void frmPlacardMain::save()
         Combo2->setFocus();
         return;
     }
-    // Update writes the loaded vehicle's own row; a new entry whose stock
-    // number is stored (a confirmed replace, or an imported vehicle being
-    // completed) writes that row instead of adding a second vehicle.
-    std::optional<int> target;
-    if (Command1->text() == updateCaption && m_loaded)
-        target = m_loaded->key;
-    else
-        target = vehicleWithStockNumber(m_context, stockNumber);
     const VehicleEntry entry{
         Text1[0]->text().trimmed(), Text1[1]->text(), model, *kind, msrp, Text1[3]->text()};
     writeVehicle(entry, target);
 }
 
-bool frmPlacardMain::validStockNumber(QString& stockNumber)
+bool frmPlacardMain::validStockNumber(QString& stockNumber, std::optional<int>& target)
 {
     stockNumber = Text1[0]->text().trimmed().toUpper();
     // Blanks alone would store a vehicle without a stock number.
@@ -222,6 +215,15 @@ bool frmPlacardMain::validStockNumber(QString& stockNumber)
             u"This stock number is already in the database.\rDo you want to replace it / update it?"_s,
             u"Found Stock Number: "_s + Text1[0]->text()))
         return false;
+    // Update writes the loaded vehicle's own row; a new entry whose stock
+    // number is stored (a confirmed replace, or an imported vehicle being
+    // completed) writes that row instead of adding a second vehicle. Taken
+    // now: a vehicle added elsewhere while a later question is open is then
+    // refused by the database, never overwritten.
+    if (Command1->text() == updateCaption && m_loaded)
+        target = m_loaded->key;
+    else
+        target = vehicleWithStockNumber(m_context, stockNumber);
     return true;
 }
 
@@ -368,9 +370,8 @@ void frmPlacardMain::resetWindow()
 // Deletes the vehicle on screen as it was loaded, whatever its boxes say now.
 void frmPlacardMain::mnuDelete_Click()
 {
-    if (!m_loaded || m_asking)
+    if (!m_loaded)
         return;
-    const QScopedValueRollback asking(m_asking, true);
     const LoadedVehicle vehicle = *m_loaded;
     const QString stock = vehicle.stockNumber;
     if (!ui::askYesNo(deleteQuestion(vehicle.stockNumber, vehicle.vin),

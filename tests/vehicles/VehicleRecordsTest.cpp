@@ -19,13 +19,15 @@ struct MsrpCase {
     const char* name;
     QString text;
     std::optional<double> expected;
+    QLocale::Language language = QLocale::C;
 };
 
 class MsrpAmountTest : public ::testing::TestWithParam<MsrpCase> {};
 
 TEST_P(MsrpAmountTest, ReadsWhatUsersTypeAndTheWindowShows)
 {
-    const std::optional<double> amount = vehicles::msrpAmount(GetParam().text);
+    const QLocale workstation(GetParam().language, QLocale::AnyTerritory);
+    const std::optional<double> amount = vehicles::msrpAmount(GetParam().text, workstation);
     ASSERT_EQ(amount.has_value(), GetParam().expected.has_value());
     if (amount) {
         EXPECT_DOUBLE_EQ(*amount, *GetParam().expected);
@@ -34,18 +36,23 @@ TEST_P(MsrpAmountTest, ReadsWhatUsersTypeAndTheWindowShows)
 
 INSTANTIATE_TEST_SUITE_P(
     Amounts, MsrpAmountTest,
-    ::testing::Values(MsrpCase{"plain", u"21500"_s, 21500.0},
-                      MsrpCase{"as the look-up shows it", u"21,500.00"_s, 21500.0},
-                      MsrpCase{"with dollar sign", u"$1,234.50"_s, 1234.5},
-                      MsrpCase{"below one", u".50"_s, 0.5},
-                      MsrpCase{"negative accepted", u"-5"_s, -5.0},
-                      MsrpCase{"blanks around", u"  300 "_s, 300.0},
-                      MsrpCase{"smallest currency step", u"0.0001"_s, 0.0001},
-                      MsrpCase{"zero refused", u"0.00"_s, std::nullopt},
-                      MsrpCase{"rounds to zero refused", u"0.00004"_s, std::nullopt},
-                      MsrpCase{"empty refused", u""_s, std::nullopt},
-                      MsrpCase{"text refused", u"abc"_s, std::nullopt},
-                      MsrpCase{"not finite refused", u"inf"_s, std::nullopt}));
+    ::testing::Values(
+        MsrpCase{"plain", u"21500"_s, 21500.0},
+        MsrpCase{"as the look-up shows it", u"21,500.00"_s, 21500.0},
+        MsrpCase{"with dollar sign", u"$1,234.50"_s, 1234.5}, MsrpCase{"below one", u".50"_s, 0.5},
+        MsrpCase{"negative accepted", u"-5"_s, -5.0}, MsrpCase{"blanks around", u"  300 "_s, 300.0},
+        MsrpCase{"smallest currency step", u"0.0001"_s, 0.0001},
+        MsrpCase{"zero refused", u"0.00"_s, std::nullopt},
+        MsrpCase{"rounds to zero refused", u"0.00004"_s, std::nullopt},
+        MsrpCase{"empty refused", u""_s, std::nullopt},
+        MsrpCase{"text refused", u"abc"_s, std::nullopt},
+        MsrpCase{"not finite refused", u"inf"_s, std::nullopt},
+        MsrpCase{"beyond what prints refused", u"99999999999999999999"_s, std::nullopt},
+        MsrpCase{"exponent refused", u"1e20"_s, std::nullopt},
+        MsrpCase{"misplaced group refused", u"19,95"_s, std::nullopt},
+        MsrpCase{"German form", u"21.500,00"_s, 21500.0, QLocale::German},
+        MsrpCase{"German group alone", u"21.500"_s, 21500.0, QLocale::German},
+        MsrpCase{"C form at a German workstation", u"21,500.00"_s, 21500.0, QLocale::German}));
 
 class VehicleRecordsTest : public ::testing::Test {
 protected:
@@ -193,6 +200,24 @@ TEST_F(VehicleRecordsTest, UpdateWritesTheTargetRowAndReplacesOnlyItsLines)
     EXPECT_EQ(str(column(other, u"stocknum"_s).toString()), "B200");
     EXPECT_EQ(lines(other), QStringList{u"PFP-100/10/B200/1"_s});
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 2);
+}
+
+TEST_F(VehicleRecordsTest, TheDatabaseRefusesASecondVehicleOfAStockNumber)
+{
+    const int held = fixture.addVehicle(u"A100"_s, u"Civic"_s, 0, 20000, {}, -1);
+    const int renamed = fixture.addVehicle(u"B200"_s, u"Civic"_s, 0, 21000);
+    const vehicles::VehicleEntry entry{u"a100"_s, QString(), u"F150"_s, 1, 1, QString()};
+
+    EXPECT_THROW(vehicles::saveVehicle(context, entry, {item(u"X"_s, 1, 10)}, std::nullopt),
+                 vehicles::StockNumberTaken);
+    EXPECT_THROW(vehicles::saveVehicle(context, entry, {}, renamed), vehicles::StockNumberTaken);
+
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 2);
+    EXPECT_EQ(str(column(held, u"model"_s).toString()), "Civic");
+    EXPECT_EQ(str(column(renamed, u"stocknum"_s).toString()), "B200");
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Details"_s), 0);
+    // Written into the vehicle that holds the stock number, it saves.
+    EXPECT_EQ(vehicles::saveVehicle(context, entry, {}, held), held);
 }
 
 TEST_F(VehicleRecordsTest, AFailedSaveWritesNothing)

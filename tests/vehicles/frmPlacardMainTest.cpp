@@ -409,6 +409,16 @@ INSTANTIATE_TEST_SUITE_P(
                     u"Must have a valid MSRP Amount"_s,
                     programTitle,
                     3},
+        RefusalCase{"MSRP beyond what a sticker prints",
+                    u"N1"_s,
+                    goodVin,
+                    u"Civic"_s,
+                    u"99999999999999999999"_s,
+                    false,
+                    {Answer::Ok},
+                    u"Must have a valid MSRP Amount"_s,
+                    programTitle,
+                    3},
         RefusalCase{"MSRP zero",
                     u"N1"_s,
                     goodVin,
@@ -910,12 +920,14 @@ TEST_F(MainWindowTest, StockNumbersAlikeInWhatTheColumnKeepsAreOneVehicle)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 1);
 }
 
-// Answers every message No (or OK) and lets the event loop run while it is
+// Answers every message No (or as told) and lets the event loop run while it is
 // open, as a real message box does; counts how many are open at once.
 class EventLoopPrompter final : public ui::Prompter {
 public:
-    explicit EventLoopPrompter(std::function<void()> whileFirstOpen)
+    explicit EventLoopPrompter(std::function<void()> whileFirstOpen,
+                               ui::Answer yesNo = ui::Answer::No)
         : m_whileFirstOpen(std::move(whileFirstOpen))
+        , m_yesNo(yesNo)
         , m_previous(&ui::prompter())
     {
         ui::setPrompter(this);
@@ -932,7 +944,7 @@ public:
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
         --m_open;
-        return buttons == ui::Buttons::YesNo ? ui::Answer::No : ui::Answer::Ok;
+        return buttons == ui::Buttons::YesNo ? m_yesNo : ui::Answer::Ok;
     }
     std::optional<QString> input(const QString&, const QString&, const QString&) override
     {
@@ -946,6 +958,7 @@ public:
 
 private:
     std::function<void()> m_whileFirstOpen;
+    ui::Answer m_yesNo;
     ui::Prompter* m_previous;
     int m_open = 0;
 };
@@ -979,11 +992,57 @@ TEST_P(QuickClickTest, AsksOneQuestionAtATime)
     EXPECT_EQ(window->focusWidget(), window->Combo2);
 }
 
+TEST_F(MainWindowTest, AClickRightAfterTypingAStoredStockNumberShowsThatVehicleFirst)
+{
+    fixture.addVehicle(u"A100"_s, u"F150"_s, 1, 31250.5);
+    enter(u"a100"_s, QString(), u"Civic"_s, u"100"_s);
+    window->Text1[0]->setFocus();
+    ASSERT_TRUE(window->Text1[0]->hasFocus());
+
+    window->Command1->setFocus(Qt::MouseFocusReason);
+    window->Command1->click();
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(prompts.shown().empty()) << "nothing asked, nothing saved";
+    EXPECT_TRUE(window->recordLoaded());
+    EXPECT_EQ(str(window->Text1[2]->text()), "31,250.50");
+    EXPECT_EQ(str(column(u"SELECT model FROM Data WHERE stocknum = 'A100'"_s).toString()), "F150");
+}
+
 INSTANTIATE_TEST_SUITE_P(Orders, QuickClickTest, ::testing::Values(false, true),
                          [](const auto& info) {
                              return std::string(info.param ? "ClickWhileAsking"
                                                            : "ClickBeforeTheCheck");
                          });
+
+// Another workstation saves a vehicle of the same stock number while a question
+// of the save is open: the database refuses the second, and the user is told
+// why in words, with the entry kept.
+TEST_F(MainWindowTest, AStockNumberTakenElsewhereDuringTheSaveIsRefusedInWords)
+{
+    core::Database otherWorkstation;
+    fixture.home.openDatabase(otherWorkstation);
+    enter(u"n5"_s, badVin, u"Civic"_s, u"100"_s);
+    EventLoopPrompter questions(
+        [&] {
+            otherWorkstation.execute(u"INSERT INTO Data (compid, stocknum, model, msrp, status) "
+                                     "VALUES (?, 'N5', 'Theirs', 1, 0)"_s,
+                                     {context.CompID});
+        },
+        Answer::Yes);
+    window->Command1_Click();
+
+    EXPECT_EQ(str(questions.texts.join(u" / "_s)),
+              "This VIN is Invalid\rContinue using Invalid Vin? / Stock Number N5 belongs to "
+              "another vehicle. Nothing was saved; choose another stock number, or open that "
+              "vehicle to change it.");
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data WHERE stocknum = 'N5'"_s), 1);
+    EXPECT_EQ(str(column(u"SELECT model FROM Data WHERE stocknum = 'N5'"_s).toString()), "Theirs");
+    EXPECT_EQ(str(window->Text1[0]->text()), "n5") << "the entry stays on screen";
+    EXPECT_EQ(str(window->Text1[2]->text()), "100");
+    EXPECT_TRUE(fixture.home.errorLogLines().join(u'\n').contains(
+        u"Stock number taken by another vehicle, not saved, Stock Number: n5"_s));
+}
 
 TEST_F(MainWindowTest, QuickSearchFindsTheLineByItsLeadingCharacters)
 {
