@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlRecord>
 
 #include <gtest/gtest.h>
@@ -149,6 +150,96 @@ TEST_F(DatabaseTest, TextComparesWithoutRegardToCase)
     addVehicle(u"abc123"_s);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data WHERE stocknum = ?"_s, {u"ABC123"_s}), 1);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM data WHERE STOCKNUM = 'AbC123'"_s), 1);
+}
+
+struct CaseOfLetters {
+    const char* why;
+    QString stored;
+    QString typed;
+    bool same;
+};
+
+const CaseOfLetters caseOfLetters[] = {
+    {"A to Z", u"ABC123"_s, u"abc123"_s, true},
+    {"acute accent", u"\u00c91"_s, u"\u00e91"_s, true},
+    {"diaeresis", u"CITRO\u00cbN C4"_s, u"citro\u00ebn c4"_s, true},
+    {"capital sharp s", u"STRA\u1e9eE"_s, u"stra\u00dfe"_s, true},
+    {"Greek", u"\u0391\u039b\u03a6\u0391"_s, u"\u03b1\u03bb\u03c6\u03b1"_s, true},
+    {"Cyrillic", u"\u0416\u0423\u041a-7"_s, u"\u0436\u0443\u043a-7"_s, true},
+    {"an accent is not a case", u"\u00c91"_s, u"E1"_s, false},
+    {"sharp s is not ss", u"STRASSE"_s, u"stra\u00dfe"_s, false},
+};
+
+// Stock numbers, VINs, models and part numbers are found however their letters
+// were typed, whatever the alphabet.
+TEST_F(DatabaseTest, EveryLetterComparesWithoutRegardToCase)
+{
+    const struct {
+        const char* table;
+        const char* column;
+    } columns[] = {{"Data", "stocknum"}, {"Data", "vin"},     {"Data", "model"}, {"Data", "key"},
+                   {"Items", "pn"},      {"Models", "model"}, {"Details", "pn"}};
+    int company = 0;
+    for (const CaseOfLetters& c : caseOfLetters) {
+        SCOPED_TRACE(c.why);
+        ++company;
+        for (const auto& column : columns) {
+            SCOPED_TRACE(column.column);
+            const QString table = QString::fromLatin1(column.table);
+            const QString name = u'[' + QString::fromLatin1(column.column) + u']';
+            context.db.execute(u"INSERT INTO %1 (compid, %2) VALUES (?, ?)"_s.arg(table, name),
+                               {company, c.stored});
+            EXPECT_EQ(
+                count(u"SELECT COUNT(*) FROM %1 WHERE compid = ? AND %2 = ?"_s.arg(table, name),
+                      {company, c.typed}),
+                c.same ? 1 : 0);
+        }
+    }
+}
+
+// A file opened again searches its indexes with the folding they were built
+// with, and the ordinary sqlite3 tool still reads it.
+TEST(SqliteFile, IndexesFoldEveryLetterAndTheSqliteToolReadsTheFile)
+{
+    TempHome home;
+    // Folded order and byte order disagree on these, so an index built one
+    // way and searched the other misses rows.
+    const QStringList stocks = {u"\u00c92"_s,      u"\u00e91"_s, u"\u0416\u0423\u041a"_s,
+                                u"\u0436\u0430"_s, u"A1"_s,      u"z9"_s};
+    {
+        core::AppContext context;
+        ASSERT_EQ(core::OpenDatabase(context), 0);
+        for (const QString& stock : stocks)
+            context.db.execute(u"INSERT INTO Data (compid, stocknum, status) VALUES (1, ?, 0)"_s,
+                               {stock});
+    }
+    core::AppContext context;
+    ASSERT_EQ(core::OpenDatabase(context), 0);
+    const QString lookUp =
+        u"SELECT COUNT(*) FROM Data WHERE compid = 1 AND stocknum = ? AND status = 0"_s;
+    QSqlQuery& plan = context.db.query(u"EXPLAIN QUERY PLAN "_s + lookUp, {stocks[0]});
+    ASSERT_TRUE(plan.next());
+    const QString step = plan.value(3).toString();
+    plan.finish();
+    EXPECT_TRUE(step.contains(u"USING"_s) && step.contains(u"INDEX"_s)) << step.toStdString();
+    for (const QString& stock : stocks) {
+        for (const QString& typed : {stock.toUpper(), stock.toLower()}) {
+            QSqlQuery& q = context.db.query(lookUp, {typed});
+            EXPECT_TRUE(q.next() && q.value(0).toInt() == 1) << typed.toStdString();
+            q.finish();
+        }
+    }
+    QSqlQuery& check = context.db.query(u"PRAGMA integrity_check"_s);
+    EXPECT_TRUE(check.next() && check.value(0).toString() == u"ok"_s);
+    check.finish();
+    context.db.close();
+
+    QProcess tool;
+    tool.start(u"sqlite3"_s,
+               {home.file(u"placard.db"_s), u"SELECT stocknum FROM Data ORDER BY pkey"_s});
+    ASSERT_TRUE(tool.waitForFinished(30000)) << "the sqlite3 tool (Debian package sqlite3)";
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(tool.readAllStandardOutput()), stocks.join(u'\n') + u'\n');
 }
 
 TEST_F(DatabaseTest, QuotesInValuesAreStoredAndFoundAsTyped)
