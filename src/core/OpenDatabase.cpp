@@ -42,16 +42,18 @@ const QString ctypeAdvice =
 // A new database is installed only where stock numbers, VINs, models and part
 // numbers will match whatever their letters; one already in use is opened and
 // the fault logged, so a dealership keeps working while it is moved.
-void installWhenEmpty(Database& db)
+void installOrUpgrade(Database& db)
 {
     const bool caseBlind = db.dialect().engine != Engine::Postgres || foldsEveryLetter(db);
     if (needsInstall(db)) {
         if (!caseBlind)
             throw PlacardError(3251, u"Not installed: "_s + ctypeAdvice, u"Database"_s);
         installSchema(db);
-    } else if (!caseBlind) {
-        LogError(u"Database opened, but "_s + ctypeAdvice);
+        return;
     }
+    if (!caseBlind)
+        LogError(u"Database opened, but "_s + ctypeAdvice);
+    upgradeSchema(db);
 }
 
 } // namespace
@@ -103,7 +105,7 @@ int OpenDatabase(AppContext& context)
         database = setting(u"Database"_s);
         server = setting(u"Server"_s);
         openConfiguredDatabase(context.db, context.DataType);
-        installWhenEmpty(context.db);
+        installOrUpgrade(context.db);
         return 0;
     } catch (const PlacardError& e) {
         context.db.close();
