@@ -612,8 +612,9 @@ TEST_P(OpenFailure, IsShownAndLoggedAndTouchesNothing)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), c.fileContent);
     }
-    if (database != home.file(u"placard.db"_s))
+    if (database != home.file(u"placard.db"_s)) {
         EXPECT_FALSE(QFileInfo::exists(home.file(u"placard.db"_s)));
+    }
     if (!c.password.isEmpty()) {
         EXPECT_FALSE(text.contains(c.password));
         EXPECT_FALSE(home.read(u"placard.log"_s).contains(c.password));

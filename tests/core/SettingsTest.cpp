@@ -223,10 +223,10 @@ TEST(Settings, ValuesQSettingsQuotedReadAsTheyWereSaved)
     TempHome home;
     {
         QSettings old(home.file(u"placard.ini"_s), QSettings::IniFormat);
-        for (qsizetype i = 0; i < std::size(values); ++i)
+        for (std::size_t i = 0; i < std::size(values); ++i)
             old.setValue(u"Setup/Value"_s + QString::number(i), values[i]);
     }
-    for (qsizetype i = 0; i < std::size(values); ++i) {
+    for (std::size_t i = 0; i < std::size(values); ++i) {
         EXPECT_EQ(str(core::RegGetValue(u"Value"_s + QString::number(i), u"dflt"_s)),
                   str(values[i]));
     }
