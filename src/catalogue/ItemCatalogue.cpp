@@ -104,7 +104,8 @@ std::optional<double> amountValue(const QString& text)
 
 QString storedPartNumber(const QString& typed)
 {
-    return printing::trimBlanks(typed).left(partNumberLength).toUpper();
+    // Cut after upper-casing: a letter such as ß becomes two.
+    return printing::trimBlanks(typed).toUpper().left(partNumberLength);
 }
 
 void openItemList(core::AppContext& context)
@@ -122,7 +123,7 @@ int activeItemCount(core::Database& db, qint16 compId, const QString& pn)
     return count;
 }
 
-void storeItem(core::AppContext& context, bool isNew, const ItemEntry& entry)
+qlonglong storeItem(core::AppContext& context, bool isNew, const ItemEntry& entry)
 {
     core::ResultSet& items = context.items;
     core::Transaction transaction(context.db);
@@ -140,8 +141,10 @@ void storeItem(core::AppContext& context, bool isNew, const ItemEntry& entry)
         items.setValue(u"status"_s, entry.isDefault ? defaultItem : activeItem);
         items.setValue(u"icnt"_s, int(entry.includes.size()));
         items.update();
-        writeIncludes(context.db, items.value(u"pkey"_s), recordedCount, entry.includes);
+        const QVariant key = items.value(u"pkey"_s);
+        writeIncludes(context.db, key, recordedCount, entry.includes);
         transaction.commit();
+        return key.toLongLong();
     } catch (...) {
         items.cancelUpdate();
         throw;

@@ -5,6 +5,7 @@
 #include "printing/LoadLabels.h"
 #include "printing/PrintText.h"
 #include "printing/PrinterSystem.h"
+#include "printing/SheetPage.h"
 #include "ui/Prompts.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,20 @@ const QString itemQuery =
     "AND Items.CompID = ? AND Items.Status >= 1 ORDER BY Details.id, Details.pos, Items.[desc]"_s
         .arg(QStringList(itemChunk, u"?"_s).join(u", "_s));
 const QString includesQuery = u"SELECT [desc] FROM ItemDetails WHERE pnkey = ? ORDER BY seq"_s;
+
+// The element that prints an item's description and its includes lines.
+constexpr qint16 itemElement = 21;
+
+// A page that only measures text, as every sheet page measures it.
+class MeasuringPage final : public SheetPage {
+public:
+    int sheetsPerCommit() const override { return 1; }
+    void commitOutput(const std::function<void()>&) override {}
+    void discardOutput() override {}
+
+protected:
+    void sendSheet(const std::vector<Op>&) override {}
+};
 
 // Which printer the setting names: the first whose name contains it, accepted
 // only when the names are equal.
@@ -196,12 +211,12 @@ private:
         qint32 priceOffset = 0;
         for (const ItemLine& line : stickerItems.linesOf(m_context.vehicles.value(u"pkey"_s))) {
             PrintText(m_context, m_page, 22, line.amount, m_offset, priceOffset, PriceFlag);
-            PrintText(m_context, m_page, 21, line.desc, m_offset, descOffset, MarkFlag);
+            PrintText(m_context, m_page, itemElement, line.desc, m_offset, descOffset, MarkFlag);
             if (line.includesCount.toDouble() >= 1) {
-                PrintText(m_context, m_page, 21, line.desc, m_offset, descOffset,
+                PrintText(m_context, m_page, itemElement, line.desc, m_offset, descOffset,
                           IncludesHeadingFlag);
                 for (const QVariant& include : stickerItems.includesOf(line.itemKey))
-                    PrintText(m_context, m_page, 21, include, m_offset, descOffset,
+                    PrintText(m_context, m_page, itemElement, include, m_offset, descOffset,
                               IncludesLineFlag);
             }
             priceOffset = descOffset;
@@ -525,6 +540,12 @@ PrintOutcome PrintPlacard(core::AppContext& context, BatchView& view, PrinterSys
     else if (!run.stopped())
         view.setStatusText(u"C O M P L E T E D"_s);
     return outcome;
+}
+
+bool includesLinePrints(const core::AppContext& context, const QString& line)
+{
+    MeasuringPage page;
+    return printsWhole(page, context.layout.at(size_t(itemElement)), line, IncludesLineFlag);
 }
 
 } // namespace printing

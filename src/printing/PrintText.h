@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ErrorLog.h"
+#include "printing/Layout.h"
 
 #include <QVariant>
 
@@ -47,6 +48,13 @@ public:
 // to the error log and the element is left out.
 void PrintText(core::AppContext& context, Page& page, qint16 element, const QVariant& field,
                double columnOffset, qint32& runningOffset, qint16 flags);
+
+// Whether text printed as the element `record` with flags would come out
+// whole: a wrapped element (type 1) in at most 30 lines, a one-line element
+// (type 0) at 1 point or more; an element of another type takes any text.
+// Measured on page as PrintText measures, from the element's own box; its
+// switch and the page's height are not looked at.
+bool printsWhole(Page& page, const PrintInfoRecord& record, const QString& text, qint16 flags);
 
 // The size a one-line element prints at: the first of fontsize, fontsize - 1,
 // fontsize - 2 ... at which widthAt(size) <= boxWidth, the steps ending at the

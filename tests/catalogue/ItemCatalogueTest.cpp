@@ -143,6 +143,9 @@ TEST(StoredPartNumber, IsTrimmedCutAndUpperCased)
     EXPECT_EQ(str(catalogue::storedPartNumber(u"  abc-1 "_s)), "ABC-1");
     EXPECT_EQ(str(catalogue::storedPartNumber(u"abcdefghijklmnopqrstuvwxyz0123"_s)),
               "ABCDEFGHIJKLMNOPQRSTUVWXY");
+    // Upper-casing may lengthen it; the column still holds it.
+    EXPECT_EQ(str(catalogue::storedPartNumber(QString(24, u'a') + u"ß"_s)),
+              str(QString(24, u'A') + u'S'));
 }
 
 class CatalogueStore : public ::testing::Test {
