@@ -5,8 +5,6 @@
 #include "core/ErrorLog.h"
 #include "printing/TextFormat.h"
 
-#include <QLocale>
-
 #include <cfenv>
 #include <cmath>
 
@@ -17,9 +15,6 @@ namespace catalogue {
 namespace {
 
 const QString listQuery = u"SELECT * FROM Items WHERE compid = ? AND status > 0 ORDER BY pn"_s;
-
-// The largest amount the currency column type holds.
-constexpr double currencyLimit = 922337203685477.5807;
 
 QString padRight(const QString& text, int width)
 {
@@ -87,19 +82,6 @@ QString itemListLine(const core::ResultSet& items)
 {
     return itemListLine(items.value(u"pn"_s).toString(), items.value(u"desc"_s).toString(),
                         items.value(u"amount"_s), items.value(u"pos"_s), items.value(u"status"_s));
-}
-
-std::optional<double> amountValue(const QString& text)
-{
-    QString number = printing::trimBlanks(text);
-    if (number.startsWith(u'$'))
-        number.remove(0, 1);
-    number.remove(u',');
-    bool ok = false;
-    const double value = QLocale::c().toDouble(number, &ok);
-    if (!ok || !std::isfinite(value) || std::abs(value) > currencyLimit)
-        return std::nullopt;
-    return std::round(value * 10000) / 10000;
 }
 
 QString storedPartNumber(const QString& typed)

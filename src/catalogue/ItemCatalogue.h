@@ -5,7 +5,6 @@
 #include <QVariant>
 
 #include <array>
-#include <optional>
 
 namespace core {
 struct AppContext;
@@ -52,12 +51,6 @@ QString itemListLine(const QString& pn, const QString& desc, const QVariant& amo
                      const QVariant& pos, const QVariant& status);
 // The line of the items set's current row.
 QString itemListLine(const core::ResultSet& items);
-
-// The amount a price box holds, rounded to the currency's four decimals; nullopt
-// when the text is no number or lies outside the currency's range. Blanks
-// around it, a leading "$" and "," thousands separators (as the list writes
-// amounts) are accepted.
-std::optional<double> amountValue(const QString& text);
 
 // A part number as the catalogue stores it: trimmed, upper-cased, cut to 25.
 QString storedPartNumber(const QString& typed);

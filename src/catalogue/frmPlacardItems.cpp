@@ -1,6 +1,7 @@
 #include "catalogue/frmPlacardItems.h"
 
 #include "catalogue/ItemCatalogue.h"
+#include "core/Amount.h"
 #include "core/AppContext.h"
 #include "core/ErrorLog.h"
 #include "printing/PrintPlacard.h"
@@ -370,32 +371,33 @@ void frmPlacardItems::Command1_Click(int index)
     }
 }
 
-bool frmPlacardItems::fieldsValid()
+std::optional<double> frmPlacardItems::checkedAmount()
 {
     const auto refuse = [](const QString& message, QWidget* field) {
         ui::msgBox(message);
         field->setFocus();
-        return false;
+        return std::nullopt;
     };
     // A blank-only entry would be stored empty once trimmed.
     if (printing::trimBlanks(Text1[PartNumber]->text()).isEmpty())
         return refuse(u"Must have a valid Part Number"_s, Text1[PartNumber]);
     if (printing::trimBlanks(Text1[Description]->text()).isEmpty())
         return refuse(u"Must have a valid Description"_s, Text1[Description]);
-    const std::optional<double> amount = amountValue(Text1[Amount]->text());
+    const std::optional<double> amount = core::readTypedAmount(Text1[Amount]->text());
     if (!amount)
         return refuse(u"Must have a valid Amount"_s, Text1[Amount]);
     if (*amount == 0 &&
         !ui::askYesNo(u"Do you want to add a ZERO Cost Item?"_s, u"ZERO AMOUNT ENTERED"_s)) {
         Text1[Amount]->setFocus();
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return amount;
 }
 
 void frmPlacardItems::save()
 {
-    if (!fieldsValid())
+    const std::optional<double> amount = checkedAmount();
+    if (!amount)
         return;
     const QString partNumber = printing::trimBlanks(Text1[PartNumber]->text());
     if (!m_itemKey) {
@@ -408,7 +410,7 @@ void frmPlacardItems::save()
     ItemEntry entry;
     entry.partNumber = partNumber;
     entry.description = Text1[Description]->text();
-    entry.amount = *amountValue(Text1[Amount]->text());
+    entry.amount = *amount;
     entry.pos = Combo1->currentData().toInt();
     entry.isDefault = Option1[Yes]->isChecked();
     for (int i = 0; i < List2->count(); ++i)

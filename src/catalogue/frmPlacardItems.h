@@ -72,7 +72,9 @@ private:
     // The List1 row of the item with that key, the items set left on it; 0
     // when it is not listed.
     int listRowOf(qlonglong key);
-    bool fieldsValid();
+    // The typed amount when every field passes its check; none after the
+    // user was told what to mend.
+    std::optional<double> checkedAmount();
     void save();
     bool newPartNumberFree(const QString& partNumber);
     void resyncList();

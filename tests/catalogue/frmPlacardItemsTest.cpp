@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -260,6 +261,10 @@ const RefusalCase refusalCases[] = {
     {"BlankDescription", u"P1"_s, u"  "_s, u"5"_s, "Must have a valid Description", description},
     {"NoAmount", u"P1"_s, u"Guards"_s, u""_s, "Must have a valid Amount", amount},
     {"WordForAmount", u"P1"_s, u"Guards"_s, u"five"_s, "Must have a valid Amount", amount},
+    {"MisplacedGroupSeparator", u"P1"_s, u"Guards"_s, u"19,95"_s, "Must have a valid Amount",
+     amount},
+    {"JustBeyondTheSticker", u"P1"_s, u"Guards"_s, u"1000000000000"_s, "Must have a valid Amount",
+     amount},
 };
 
 class CatalogueRefusals : public CatalogueWindow,
@@ -284,6 +289,30 @@ TEST_P(CatalogueRefusals, NothingIsStoredAndTheFieldGetsTheFocus)
 
 INSTANTIATE_TEST_SUITE_P(Fields, CatalogueRefusals, ::testing::ValuesIn(refusalCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Runs where the workstation writes amounts as 1.234,50: the German run of
+// this binary in CMakeLists.txt.
+TEST_F(CatalogueWindow, AmountsAreReadInTheWorkstationsFormAndAsTheListWritesThem)
+{
+    if (QLocale::system().decimalPoint() != u","_s)
+        GTEST_SKIP() << "the workstation's amounts are written in the C form";
+    open();
+    fill(u"DE1"_s, u"Guards"_s, u"21.500,00"_s);
+    save();
+    const int key = keyOf(u"DE1"_s);
+    ASSERT_GT(key, 0);
+    EXPECT_DOUBLE_EQ(stored(key)->amount, 21500);
+
+    // Loaded, the amount shows as the list writes it, and saves unchanged.
+    EXPECT_EQ(str(form->Text1[amount]->text()), "21,500.00");
+    save();
+    EXPECT_DOUBLE_EQ(stored(key)->amount, 21500);
+
+    form->Text1[amount]->setText(u"19,95"_s);
+    save();
+    EXPECT_DOUBLE_EQ(stored(key)->amount, 19.95);
+    EXPECT_TRUE(prompts.shown().empty());
+}
 
 TEST_F(CatalogueWindow, LongestDescriptionIsKept)
 {
