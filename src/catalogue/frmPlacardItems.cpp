@@ -4,7 +4,7 @@
 #include "core/Amount.h"
 #include "core/AppContext.h"
 #include "core/ErrorLog.h"
-#include "printing/PrintPlacard.h"
+#include "printing/PrintText.h"
 #include "printing/TextFormat.h"
 #include "ui/Prompts.h"
 #include "ui/WindowKit.h"

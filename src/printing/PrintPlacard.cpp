@@ -5,7 +5,6 @@
 #include "printing/LoadLabels.h"
 #include "printing/PrintText.h"
 #include "printing/PrinterSystem.h"
-#include "printing/SheetPage.h"
 #include "ui/Prompts.h"
 
 #include <QCoreApplication>
@@ -29,20 +28,6 @@ const QString itemQuery =
     "AND Items.CompID = ? AND Items.Status >= 1 ORDER BY Details.id, Details.pos, Items.[desc]"_s
         .arg(QStringList(itemChunk, u"?"_s).join(u", "_s));
 const QString includesQuery = u"SELECT [desc] FROM ItemDetails WHERE pnkey = ? ORDER BY seq"_s;
-
-// The element that prints an item's description and its includes lines.
-constexpr qint16 itemElement = 21;
-
-// A page that only measures text, as every sheet page measures it.
-class MeasuringPage final : public SheetPage {
-public:
-    int sheetsPerCommit() const override { return 1; }
-    void commitOutput(const std::function<void()>&) override {}
-    void discardOutput() override {}
-
-protected:
-    void sendSheet(const std::vector<Op>&) override {}
-};
 
 // Which printer the setting names: the first whose name contains it, accepted
 // only when the names are equal.
@@ -540,12 +525,6 @@ PrintOutcome PrintPlacard(core::AppContext& context, BatchView& view, PrinterSys
     else if (!run.stopped())
         view.setStatusText(u"C O M P L E T E D"_s);
     return outcome;
-}
-
-bool includesLinePrints(const core::AppContext& context, const QString& line)
-{
-    MeasuringPage page;
-    return printsWhole(page, context.layout.at(size_t(itemElement)), line, IncludesLineFlag);
 }
 
 } // namespace printing

@@ -30,10 +30,6 @@ struct PrintOutcome {
 PrintOutcome PrintPlacard(core::AppContext& context, BatchView& view, PrinterSystem& printers,
                           const QString& printerName, qint16& sheetColumn);
 
-// Whether an includes line prints whole under its item in the current
-// layout; a longer one would be left off the sticker.
-bool includesLinePrints(const core::AppContext& context, const QString& line);
-
 // The starting column for the "Left", "Center" and "Right" choices.
 enum class StartColumn { Left, Center, Right };
 qint16 startingColumn(StartColumn choice, qint16 orientation);

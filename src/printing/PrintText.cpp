@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "printing/Page.h"
+#include "printing/SheetPage.h"
 #include "printing/TextFormat.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,17 @@ constexpr int maxLines = 31; // lines 0 to 30
 struct Line {
     QString text;
     double width = 0;
+};
+
+// A page that only measures text, as every sheet page measures it.
+class MeasuringPage final : public SheetPage {
+public:
+    int sheetsPerCommit() const override { return 1; }
+    void commitOutput(const std::function<void()>&) override {}
+    void discardOutput() override {}
+
+protected:
+    void sendSheet(const std::vector<Op>&) override {}
 };
 
 // Everything one call works out before it draws, in twips.
@@ -432,6 +444,12 @@ bool printsWhole(Page& page, const PrintInfoRecord& record, const QString& text,
     } catch (const core::PlacardError&) {
         return false; // more lines than an element holds
     }
+}
+
+bool includesLinePrints(const core::AppContext& context, const QString& line)
+{
+    MeasuringPage page;
+    return printsWhole(page, context.layout.at(size_t(itemElement)), line, IncludesLineFlag);
 }
 
 UnprintableAmount::UnprintableAmount(const QString& fieldText)

@@ -23,6 +23,9 @@ enum PrintFlag : qint16 {
     IncludesLineFlag = 8,    // indented 0.2 in, one point smaller
 };
 
+// The layout element that prints an item's description and its includes lines.
+inline constexpr qint16 itemElement = 21;
+
 // A price (PriceFlag) that reads as a number but not a finite one: NaN,
 // infinity, or text such as "1e999". Printing it as $0.00 or leaving it out
 // would put a wrong price on the sticker, so the print run has to stop.
@@ -55,6 +58,10 @@ void PrintText(core::AppContext& context, Page& page, qint16 element, const QVar
 // Measured on page as PrintText measures, from the element's own box; its
 // switch and the page's height are not looked at.
 bool printsWhole(Page& page, const PrintInfoRecord& record, const QString& text, qint16 flags);
+
+// Whether an includes line prints whole under its item in the current
+// layout; a longer one would be left off the sticker.
+bool includesLinePrints(const core::AppContext& context, const QString& line);
 
 // The size a one-line element prints at: the first of fontsize, fontsize - 1,
 // fontsize - 2 ... at which widthAt(size) <= boxWidth, the steps ending at the
