@@ -153,12 +153,14 @@ TEST_F(CatalogueStore, ListHoldsOnlyTheCompanysActiveItemsInPartNumberOrder)
 TEST_F(CatalogueStore, ActiveCountIgnoresCaseDeletedRowsAndOtherCompanies)
 {
     fixture.addItem(u"ABC"_s, u"a"_s, 1, 30);
+    fixture.addItem(u"é1"_s, u"e"_s, 1, 30);
     fixture.addItem(u"DEL"_s, u"d"_s, 1, 30, {}, 0);
     context.CompID = 2;
     fixture.addItem(u"XYZ"_s, u"x"_s, 1, 30);
     context.CompID = 1;
 
     EXPECT_EQ(catalogue::activeItemCount(context.db, 1, u"abc"_s), 1);
+    EXPECT_EQ(catalogue::activeItemCount(context.db, 1, u"É1"_s), 1);
     EXPECT_EQ(catalogue::activeItemCount(context.db, 1, u"DEL"_s), 0);
     EXPECT_EQ(catalogue::activeItemCount(context.db, 1, u"XYZ"_s), 0);
     EXPECT_EQ(catalogue::activeItemCount(context.db, 2, u"XYZ"_s), 1);
