@@ -5,8 +5,6 @@
 #include "core/ErrorLog.h"
 #include "printing/TextFormat.h"
 
-#include <QLocale>
-
 #include <cfenv>
 #include <cmath>
 
@@ -17,9 +15,6 @@ namespace catalogue {
 namespace {
 
 const QString listQuery = u"SELECT * FROM Items WHERE compid = ? AND status > 0 ORDER BY pn"_s;
-
-// The largest amount the currency column type holds.
-constexpr double currencyLimit = 922337203685477.5807;
 
 QString padRight(const QString& text, int width)
 {
@@ -89,22 +84,10 @@ QString itemListLine(const core::ResultSet& items)
                         items.value(u"amount"_s), items.value(u"pos"_s), items.value(u"status"_s));
 }
 
-std::optional<double> amountValue(const QString& text)
-{
-    QString number = printing::trimBlanks(text);
-    if (number.startsWith(u'$'))
-        number.remove(0, 1);
-    number.remove(u',');
-    bool ok = false;
-    const double value = QLocale::c().toDouble(number, &ok);
-    if (!ok || !std::isfinite(value) || std::abs(value) > currencyLimit)
-        return std::nullopt;
-    return std::round(value * 10000) / 10000;
-}
-
 QString storedPartNumber(const QString& typed)
 {
-    return printing::trimBlanks(typed).left(partNumberLength).toUpper();
+    // Cut after upper-casing: a letter such as ß becomes two.
+    return printing::trimBlanks(typed).toUpper().left(partNumberLength);
 }
 
 void openItemList(core::AppContext& context)
@@ -122,7 +105,7 @@ int activeItemCount(core::Database& db, qint16 compId, const QString& pn)
     return count;
 }
 
-void storeItem(core::AppContext& context, bool isNew, const ItemEntry& entry)
+qlonglong storeItem(core::AppContext& context, bool isNew, const ItemEntry& entry)
 {
     core::ResultSet& items = context.items;
     core::Transaction transaction(context.db);
@@ -140,8 +123,10 @@ void storeItem(core::AppContext& context, bool isNew, const ItemEntry& entry)
         items.setValue(u"status"_s, entry.isDefault ? defaultItem : activeItem);
         items.setValue(u"icnt"_s, int(entry.includes.size()));
         items.update();
-        writeIncludes(context.db, items.value(u"pkey"_s), recordedCount, entry.includes);
+        const QVariant key = items.value(u"pkey"_s);
+        writeIncludes(context.db, key, recordedCount, entry.includes);
         transaction.commit();
+        return key.toLongLong();
     } catch (...) {
         items.cancelUpdate();
         throw;

@@ -5,7 +5,6 @@
 #include <QVariant>
 
 #include <array>
-#include <optional>
 
 namespace core {
 struct AppContext;
@@ -34,9 +33,10 @@ inline constexpr int deletedItem = 0;
 inline constexpr int activeItem = 1;
 inline constexpr int defaultItem = 2;
 
-// Longest part number and description an item keeps.
+// Longest part number, description and includes line an item keeps.
 inline constexpr int partNumberLength = 25;
 inline constexpr int descriptionLength = 255;
+inline constexpr int includesLineLength = 255;
 
 // The five-character list abbreviation of a band code; any other code shows as Middle.
 QString bandAbbreviation(const QVariant& pos);
@@ -52,13 +52,7 @@ QString itemListLine(const QString& pn, const QString& desc, const QVariant& amo
 // The line of the items set's current row.
 QString itemListLine(const core::ResultSet& items);
 
-// The amount a price box holds, rounded to the currency's four decimals; nullopt
-// when the text is no number or lies outside the currency's range. Blanks
-// around it, a leading "$" and "," thousands separators (as the list writes
-// amounts) are accepted.
-std::optional<double> amountValue(const QString& text);
-
-// A part number as the catalogue stores it: trimmed, cut to 25, upper-cased.
+// A part number as the catalogue stores it: trimmed, upper-cased, cut to 25.
 QString storedPartNumber(const QString& typed);
 
 // Opens the shared items set on the company's active items in part-number order.
@@ -79,8 +73,9 @@ struct ItemEntry {
 
 // Writes the entry into the items set's current row, or into a new row when
 // isNew, and replaces the row's includes lines: all of it or, on a failure,
-// none (the error is passed on and the set's pending edit cancelled).
-void storeItem(core::AppContext& context, bool isNew, const ItemEntry& entry);
+// none (the error is passed on and the set's pending edit cancelled). Returns
+// the item's key.
+qlonglong storeItem(core::AppContext& context, bool isNew, const ItemEntry& entry);
 
 // Marks the items set's current row deleted by the logon user, now.
 void markDeleted(core::AppContext& context);

@@ -1,8 +1,10 @@
 #include "catalogue/frmPlacardItems.h"
 
 #include "catalogue/ItemCatalogue.h"
+#include "core/Amount.h"
 #include "core/AppContext.h"
 #include "core/ErrorLog.h"
+#include "printing/PrintText.h"
 #include "printing/TextFormat.h"
 #include "ui/Prompts.h"
 #include "ui/WindowKit.h"
@@ -36,6 +38,9 @@ const QString itemChangedMessage =
 const QString deletedItemChangedMessage =
     u"This item was changed at another workstation after the list was read. It was not "
     "deleted; the list now shows the other changes."_s;
+const QString includesLineTooLongMessage =
+    u"This line is too long to print under the item on the sticker. Shorten it, or split it "
+    "into two lines."_s;
 
 enum Field { PartNumber = 0, Description = 1, IncludesLine = 2, Amount = 3 };
 enum Choice { Yes = 0, No = 1 };
@@ -43,31 +48,6 @@ enum Button { Exit = 0, Save = 1 };
 
 constexpr int listLineWidth = 53;
 constexpr int visibleItems = 12;
-
-void keepEntryOverList(frmPlacardItems& window, core::ResultSet& items, const QString& partNumber)
-{
-    // The list is read again to show the other changes; the fields keep the
-    // user's entry, on the item's new line, or as a new item when it is gone.
-    try {
-        window.RefreshList();
-        int row = 0;
-        items.moveFirst();
-        for (int k = 1; k < window.List1->count() && !items.eof(); ++k, items.moveNext()) {
-            if (storedPartNumber(items.value(u"pn"_s).toString()) == partNumber) {
-                row = k;
-                break;
-            }
-        }
-        const QSignalBlocker blocker(window.List1);
-        window.List1->setCurrentRow(row);
-        if (row == 0) {
-            window.Command1[Save]->setText(addCaption);
-            window.Text1[PartNumber]->setEnabled(true);
-        }
-    } catch (...) {
-        core::LogError(u"Error in frmPlacardItems RefreshList"_s);
-    }
-}
 
 } // namespace
 
@@ -109,6 +89,10 @@ void frmPlacardItems::createControls()
     List1->setFont(ui::fixedPitchFont());
     Command1[Save] = new QPushButton(addCaption, this);
     Command1[Exit] = new QPushButton(u"E&xit"_s, this);
+    // Each box takes no more than its column stores.
+    Text1[PartNumber]->setMaxLength(partNumberLength);
+    Text1[Description]->setMaxLength(descriptionLength);
+    Text1[IncludesLine]->setMaxLength(includesLineLength);
     // Enter is handled per box below, so no button is pressed behind the user's back.
     for (QPushButton* button : {Command2, Command1[Save], Command1[Exit]})
         button->setAutoDefault(false);
@@ -264,6 +248,7 @@ void frmPlacardItems::clearFields()
     Option1[No]->setChecked(true);
     Command1[Save]->setText(addCaption);
     List2->clear();
+    m_itemKey.reset();
 }
 
 void frmPlacardItems::loadRow(int row)
@@ -271,6 +256,7 @@ void frmPlacardItems::loadRow(int row)
     core::ResultSet& items = m_context.items;
     items.moveFirst();
     items.move(row - 1);
+    m_itemKey = items.value(u"pkey"_s).toLongLong();
     Text1[PartNumber]->setText(items.value(u"pn"_s).toString());
     // An existing item's part number is its identity in vehicles' item lists.
     Text1[PartNumber]->setEnabled(false);
@@ -305,6 +291,11 @@ void frmPlacardItems::Command2_Click()
     const QString text = box->text();
     if (text.isEmpty()) {
         ui::msgBox(u"Enter valid text"_s);
+        box->setFocus();
+        return;
+    }
+    if (!printing::includesLinePrints(m_context, text)) {
+        ui::msgBox(includesLineTooLongMessage);
         box->setFocus();
         return;
     }
@@ -347,12 +338,12 @@ void frmPlacardItems::List1_DblClick()
         core::LogError(u"Item changed at another workstation, not deleted, row "_s +
                        QString::number(row));
         ui::msgBox(deletedItemChangedMessage);
-        resyncList(0);
+        resyncList();
         return;
     } catch (...) {
         core::LogError(u"Error in frmPlacardItems Delete Item, row "_s + QString::number(row));
         ui::msgBox(u"Error Deleting Item"_s);
-        resyncList(0);
+        resyncList();
         return;
     }
     // The fields showed the deleted item; leaving them would let Update write
@@ -366,74 +357,68 @@ void frmPlacardItems::Command1_Click(int index)
         accept();
         return;
     }
-    const int row = List1->currentRow();
     try {
         save();
     } catch (const core::WriteConflict&) {
-        const QString partNumber = storedPartNumber(Text1[PartNumber]->text());
-        core::LogError(u"Item changed at another workstation, not saved: "_s + partNumber);
+        core::LogError(u"Item changed at another workstation, not saved: "_s +
+                       storedPartNumber(Text1[PartNumber]->text()));
         ui::msgBox(itemChangedMessage);
-        keepEntryOverList(*this, m_context.items, partNumber);
+        resyncList();
     } catch (...) {
         core::LogError(u"Error in Add/Update Items"_s);
         ui::msgBox(u"Error"_s);
-        resyncList(row);
+        resyncList();
     }
 }
 
-bool frmPlacardItems::fieldsValid()
+std::optional<double> frmPlacardItems::checkedAmount()
 {
     const auto refuse = [](const QString& message, QWidget* field) {
         ui::msgBox(message);
         field->setFocus();
-        return false;
+        return std::nullopt;
     };
     // A blank-only entry would be stored empty once trimmed.
     if (printing::trimBlanks(Text1[PartNumber]->text()).isEmpty())
         return refuse(u"Must have a valid Part Number"_s, Text1[PartNumber]);
     if (printing::trimBlanks(Text1[Description]->text()).isEmpty())
         return refuse(u"Must have a valid Description"_s, Text1[Description]);
-    if (Text1[Description]->text().size() > descriptionLength)
-        return refuse(u"Max Description Length is 255 Characters"_s, Text1[Description]);
-    const std::optional<double> amount = amountValue(Text1[Amount]->text());
+    const std::optional<double> amount = core::readTypedAmount(Text1[Amount]->text());
     if (!amount)
         return refuse(u"Must have a valid Amount"_s, Text1[Amount]);
     if (*amount == 0 &&
         !ui::askYesNo(u"Do you want to add a ZERO Cost Item?"_s, u"ZERO AMOUNT ENTERED"_s)) {
         Text1[Amount]->setFocus();
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return amount;
 }
 
 void frmPlacardItems::save()
 {
-    if (!fieldsValid())
+    const std::optional<double> amount = checkedAmount();
+    if (!amount)
         return;
-    const QString partNumber = printing::trimBlanks(Text1[PartNumber]->text()).left(100);
-    const int row = List1->currentRow();
-    const bool isNew = row <= 0;
-    if (isNew) {
+    const QString partNumber = printing::trimBlanks(Text1[PartNumber]->text());
+    if (!m_itemKey) {
         if (!newPartNumberFree(partNumber))
             return;
-    } else {
-        // The set may have been moved since the row was picked; write the row shown.
-        m_context.items.moveFirst();
-        m_context.items.move(row - 1);
+    } else if (listRowOf(*m_itemKey) == 0) {
+        throw core::PlacardError(0, u"Item not in the list: "_s + partNumber, u"frmPlacardItems"_s);
     }
 
     ItemEntry entry;
     entry.partNumber = partNumber;
     entry.description = Text1[Description]->text();
-    entry.amount = *amountValue(Text1[Amount]->text());
+    entry.amount = *amount;
     entry.pos = Combo1->currentData().toInt();
     entry.isDefault = Option1[Yes]->isChecked();
     for (int i = 0; i < List2->count(); ++i)
         entry.includes << List2->item(i)->text();
-    storeItem(m_context, isNew, entry);
+    const qlonglong key = storeItem(m_context, !m_itemKey, entry);
 
     RefreshList();
-    selectSavedItem(partNumber);
+    selectRow(listRowOf(key));
 }
 
 bool frmPlacardItems::newPartNumberFree(const QString& partNumber)
@@ -461,34 +446,39 @@ bool frmPlacardItems::newPartNumberFree(const QString& partNumber)
     }
     m_own.setValue(u"status"_s, activeItem);
     m_own.update();
+    const qlonglong key = m_own.value(u"pkey"_s).toLongLong();
     RefreshList();
-    selectSavedItem(partNumber);
+    selectRow(listRowOf(key));
     return false;
 }
 
-void frmPlacardItems::selectSavedItem(const QString& partNumber)
+int frmPlacardItems::listRowOf(qlonglong key)
 {
     core::ResultSet& items = m_context.items;
-    const QString wanted = partNumber.toUpper();
-    int row = 0;
     items.moveFirst();
     for (int k = 1; k < List1->count() && !items.eof(); ++k, items.moveNext()) {
-        if (items.value(u"pn"_s).toString().toUpper() == wanted) {
-            row = k;
-            break;
-        }
+        if (items.value(u"pkey"_s).toLongLong() == key)
+            return k;
     }
-    selectRow(row);
+    return 0;
 }
 
-void frmPlacardItems::resyncList(int row)
+void frmPlacardItems::resyncList()
 {
     // After a failure the set's snapshot may hold what the database refused;
-    // read it again, keeping the user's fields and the row they belong to.
+    // read it again, keeping the user's fields on their item's line, found by
+    // its key since other items may have come or gone before it. When the
+    // item itself is gone, the fields stay as a new item.
     try {
         RefreshList();
+        const int row = m_itemKey ? listRowOf(*m_itemKey) : 0;
         const QSignalBlocker blocker(List1);
-        List1->setCurrentRow(row >= 0 && row < List1->count() ? row : 0);
+        List1->setCurrentRow(row);
+        if (row == 0) {
+            m_itemKey.reset();
+            Command1[Save]->setText(addCaption);
+            Text1[PartNumber]->setEnabled(true);
+        }
     } catch (...) {
         core::LogError(u"Error in frmPlacardItems RefreshList"_s);
     }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -68,16 +69,22 @@ private:
     void clearFields();
     void loadRow(int row);
     void selectRow(int row);
-    void selectSavedItem(const QString& partNumber);
-    bool fieldsValid();
+    // The List1 row of the item with that key, the items set left on it; 0
+    // when it is not listed.
+    int listRowOf(qlonglong key);
+    // The typed amount when every field passes its check; none after the
+    // user was told what to mend.
+    std::optional<double> checkedAmount();
     void save();
     bool newPartNumberFree(const QString& partNumber);
-    void resyncList(int row);
+    void resyncList();
 
     core::AppContext& m_context;
     QString m_pendingPartNumber;
     // The window's own set, for includes lines and look-ups by part number.
     core::ResultSet m_own;
+    // The key of the item the fields were loaded from; none in add mode.
+    std::optional<qlonglong> m_itemKey;
 };
 
 } // namespace catalogue

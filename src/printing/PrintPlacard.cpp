@@ -288,12 +288,12 @@ private:
         qint32 priceOffset = 0;
         for (const ItemLine& line : lines) {
             PrintText(m_context, m_page, 22, line.amount, m_offset, priceOffset, PriceFlag);
-            PrintText(m_context, m_page, 21, line.desc, m_offset, descOffset, MarkFlag);
+            PrintText(m_context, m_page, itemElement, line.desc, m_offset, descOffset, MarkFlag);
             if (line.includesCount.toDouble() >= 1) {
-                PrintText(m_context, m_page, 21, line.desc, m_offset, descOffset,
+                PrintText(m_context, m_page, itemElement, line.desc, m_offset, descOffset,
                           IncludesHeadingFlag);
                 for (const QVariant& include : stickerItems.includesOf(line.itemKey))
-                    PrintText(m_context, m_page, 21, include, m_offset, descOffset,
+                    PrintText(m_context, m_page, itemElement, include, m_offset, descOffset,
                               IncludesLineFlag);
             }
             priceOffset = descOffset;

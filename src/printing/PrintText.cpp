@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "printing/Page.h"
+#include "printing/SheetPage.h"
 #include "printing/TextFormat.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,17 @@ constexpr int maxLines = 31; // lines 0 to 30
 struct Line {
     QString text;
     double width = 0;
+};
+
+// A page that only measures text, as every sheet page measures it.
+class MeasuringPage final : public SheetPage {
+public:
+    int sheetsPerCommit() const override { return 1; }
+    void commitOutput(const std::function<void()>&) override {}
+    void discardOutput() override {}
+
+protected:
+    void sendSheet(const std::vector<Op>&) override {}
 };
 
 // Everything one call works out before it draws, in twips.
@@ -178,11 +190,8 @@ std::vector<Line> shrinkToOneLine(Page& page, const QString& text, double fontsi
         return page.textWidth(text);
     });
     page.setFontSize(size);
-    if (!(size >= 1)) {
-        core::LogError(u"Could not create small enough font in jPrintText: "_s + text + u" : "_s +
-                       QString::number(fontsize));
+    if (!(size >= 1))
         return {};
-    }
     return {{text, page.textWidth(text)}};
 }
 
@@ -243,6 +252,30 @@ double indentOf(qint16 flags)
 bool smallerFont(qint16 flags)
 {
     return !(flags & (PriceFlag | IncludesHeadingFlag)) && (flags & IncludesLineFlag);
+}
+
+void setElementFont(Page& page, const PrintInfoRecord& record, qint16 flags)
+{
+    page.setFont(record.font, record.fontsize, record.bold != 0, record.underline != 0);
+    if (smallerFont(flags))
+        page.setFontSize(record.fontsize - 1);
+}
+
+// The lines of a text element in a box boxWidth wide, in the page's font. A
+// one-line element that cannot shrink to fit has none; a wrapped one that
+// needs more than maxLines throws.
+std::vector<Line> fitLines(Page& page, const PrintInfoRecord& record, const QString& text,
+                           double boxWidth)
+{
+    if (record.type == 0)
+        return shrinkToOneLine(page, withoutControls(text), record.fontsize, boxWidth);
+    if (record.type != 1)
+        return {};
+    // A text with line breaks or controls goes through the walk even when it
+    // would fit, so its breaks are kept and its controls dropped.
+    const double width = page.textWidth(text);
+    return width <= boxWidth && !needsWalk(text) ? std::vector<Line>{{text, width}}
+                                                 : wrapLines(page, text, boxWidth);
 }
 
 // Prints a justified line word by word; returns false when it should be
@@ -362,26 +395,18 @@ void printElement(core::AppContext& context, Page& page, qint16 element, const Q
     if (context.company.isNull(u"xadj"_s))
         throw core::PlacardError(94, u"Invalid use of Null"_s, u"PrintText"_s);
 
-    page.setFont(record.font, record.fontsize, record.bold != 0, record.underline != 0);
+    setElementFont(page, record, flags);
     Fitted f;
     f.x = toTwips(record.xl + columnOffset + context.xAdj + indentOf(flags));
     f.xr = toTwips(record.xr + columnOffset + context.xAdj);
     f.y = toTwips(record.yb + context.yAdj);
-    if (smallerFont(flags))
-        page.setFontSize(record.fontsize - 1);
     const QString text = shapedText(record, field, flags, raw);
 
-    const double boxWidth = f.xr - f.x;
-    if (record.type == 0) {
-        f.lines = shrinkToOneLine(page, withoutControls(text), record.fontsize, boxWidth);
-        if (f.lines.empty())
-            return;
-    } else if (record.type == 1) {
-        // A text with line breaks or controls goes through the walk even when it
-        // would fit, so its breaks are kept and its controls dropped.
-        const double width = page.textWidth(text);
-        f.lines = width <= boxWidth && !needsWalk(text) ? std::vector<Line>{{text, width}}
-                                                        : wrapLines(page, text, boxWidth);
+    f.lines = fitLines(page, record, text, f.xr - f.x);
+    if (record.type == 0 && f.lines.empty()) {
+        core::LogError(u"Could not create small enough font in jPrintText: "_s +
+                       withoutControls(text) + u" : "_s + QString::number(record.fontsize));
+        return;
     }
     f.lineHeight = page.textHeight(u"TempText"_s);
     f.gap = std::round(f.lineHeight / 2);
@@ -404,6 +429,28 @@ void printElement(core::AppContext& context, Page& page, qint16 element, const Q
 }
 
 } // namespace
+
+bool printsWhole(Page& page, const PrintInfoRecord& record, const QString& text, qint16 flags)
+{
+    const QString raw = trimBlanks(text);
+    if (raw.isEmpty() || (record.type != 0 && record.type != 1))
+        return true;
+    setElementFont(page, record, flags);
+    const double boxWidth = toTwips(record.xr) - toTwips(record.xl + indentOf(flags));
+    try {
+        const std::vector<Line> lines =
+            fitLines(page, record, shapedText(record, text, flags, raw), boxWidth);
+        return record.type == 1 ? int(lines.size()) < maxLines : !lines.empty();
+    } catch (const core::PlacardError&) {
+        return false; // more lines than an element holds
+    }
+}
+
+bool includesLinePrints(const core::AppContext& context, const QString& line)
+{
+    MeasuringPage page;
+    return printsWhole(page, context.layout.at(size_t(itemElement)), line, IncludesLineFlag);
+}
 
 UnprintableAmount::UnprintableAmount(const QString& fieldText)
     : core::PlacardError(6, u"Amount is not a number: "_s + fieldText, u"PrintText"_s)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ErrorLog.h"
+#include "printing/Layout.h"
 
 #include <QVariant>
 
@@ -21,6 +22,9 @@ enum PrintFlag : qint16 {
     IncludesHeadingFlag = 4, // "Includes:", indented 0.1 in
     IncludesLineFlag = 8,    // indented 0.2 in, one point smaller
 };
+
+// The layout element that prints an item's description and its includes lines.
+inline constexpr qint16 itemElement = 21;
 
 // A price (PriceFlag) that reads as a number but not a finite one: NaN,
 // infinity, or text such as "1e999". Printing it as $0.00 or leaving it out
@@ -47,6 +51,17 @@ public:
 // to the error log and the element is left out.
 void PrintText(core::AppContext& context, Page& page, qint16 element, const QVariant& field,
                double columnOffset, qint32& runningOffset, qint16 flags);
+
+// Whether text printed as the element `record` with flags would come out
+// whole: a wrapped element (type 1) in at most 30 lines, a one-line element
+// (type 0) at 1 point or more; an element of another type takes any text.
+// Measured on page as PrintText measures, from the element's own box; its
+// switch and the page's height are not looked at.
+bool printsWhole(Page& page, const PrintInfoRecord& record, const QString& text, qint16 flags);
+
+// Whether an includes line prints whole under its item in the current
+// layout; a longer one would be left off the sticker.
+bool includesLinePrints(const core::AppContext& context, const QString& line);
 
 // The size a one-line element prints at: the first of fontsize, fontsize - 1,
 // fontsize - 2 ... at which widthAt(size) <= boxWidth, the steps ending at the

@@ -45,7 +45,7 @@ void Form2::createControls()
         Combo1->addItem(kind);
     Combo1->setMinimumContentsLength(8);
     Text1 = new QLineEdit(this);
-    Text1->setMaxLength(50);
+    Text1->setMaxLength(modelNameLength);
     Label1[0]->setBuddy(Text1);
     Label1[1]->setBuddy(Combo1);
     Command1 = new QPushButton(u"&Add"_s, this);

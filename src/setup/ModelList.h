@@ -11,6 +11,10 @@ struct AppContext;
 
 namespace setup {
 
+// The longest model name the Models table stores; every box that takes one is
+// limited to it.
+inline constexpr int modelNameLength = 50;
+
 // The main window's model box Combo2 lists the current company's models: entry
 // text `model`, item data `cartruck` (0 car, 1 truck). Combo2 is an editable
 // combo box; give it QComboBox::NoInsert so Enter never adds a typed text as an

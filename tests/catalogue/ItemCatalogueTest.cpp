@@ -99,50 +99,14 @@ TEST_P(ListLines, FieldsAreCutAndPaddedIntoColumns)
 INSTANTIATE_TEST_SUITE_P(Items, ListLines, ::testing::ValuesIn(lineCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct AmountCase {
-    const char* name;
-    QString text;
-    std::optional<double> value;
-};
-
-const AmountCase amountCases[] = {
-    {"Whole", u"12"_s, 12},
-    {"AsTheListWritesIt", u"1,234.50"_s, 1234.5},
-    {"BelowOne", u".50"_s, 0.5},
-    {"BlanksAround", u"  19.95 "_s, 19.95},
-    {"DollarSign", u"$5"_s, 5},
-    {"Negative", u"-3"_s, -3},
-    {"Zero", u"0"_s, 0},
-    {"RoundedToFourDecimals", u"12.345678"_s, 12.3457},
-    {"Empty", u""_s, std::nullopt},
-    {"Blank", u"   "_s, std::nullopt},
-    {"Letters", u"abc"_s, std::nullopt},
-    {"TrailingLetters", u"12x"_s, std::nullopt},
-    {"TwoPoints", u"1.2.3"_s, std::nullopt},
-    {"Infinite", u"1e400"_s, std::nullopt},
-    {"BeyondTheCurrency", u"1000000000000000"_s, std::nullopt},
-};
-
-class Amounts : public ::testing::TestWithParam<AmountCase> {};
-
-TEST_P(Amounts, PriceTextIsReadAsTheCurrencyHoldsIt)
-{
-    const AmountCase& c = GetParam();
-    const std::optional<double> value = catalogue::amountValue(c.text);
-    ASSERT_EQ(value.has_value(), c.value.has_value());
-    if (value) {
-        EXPECT_DOUBLE_EQ(*value, *c.value);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Texts, Amounts, ::testing::ValuesIn(amountCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 TEST(StoredPartNumber, IsTrimmedCutAndUpperCased)
 {
     EXPECT_EQ(str(catalogue::storedPartNumber(u"  abc-1 "_s)), "ABC-1");
     EXPECT_EQ(str(catalogue::storedPartNumber(u"abcdefghijklmnopqrstuvwxyz0123"_s)),
               "ABCDEFGHIJKLMNOPQRSTUVWXY");
+    // Upper-casing may lengthen it; the column still holds it.
+    EXPECT_EQ(str(catalogue::storedPartNumber(QString(24, u'a') + u"ß"_s)),
+              str(QString(24, u'A') + u'S'));
 }
 
 class CatalogueStore : public ::testing::Test {
@@ -189,12 +153,14 @@ TEST_F(CatalogueStore, ListHoldsOnlyTheCompanysActiveItemsInPartNumberOrder)
 TEST_F(CatalogueStore, ActiveCountIgnoresCaseDeletedRowsAndOtherCompanies)
 {
     fixture.addItem(u"ABC"_s, u"a"_s, 1, 30);
+    fixture.addItem(u"é1"_s, u"e"_s, 1, 30);
     fixture.addItem(u"DEL"_s, u"d"_s, 1, 30, {}, 0);
     context.CompID = 2;
     fixture.addItem(u"XYZ"_s, u"x"_s, 1, 30);
     context.CompID = 1;
 
     EXPECT_EQ(catalogue::activeItemCount(context.db, 1, u"abc"_s), 1);
+    EXPECT_EQ(catalogue::activeItemCount(context.db, 1, u"É1"_s), 1);
     EXPECT_EQ(catalogue::activeItemCount(context.db, 1, u"DEL"_s), 0);
     EXPECT_EQ(catalogue::activeItemCount(context.db, 1, u"XYZ"_s), 0);
     EXPECT_EQ(catalogue::activeItemCount(context.db, 2, u"XYZ"_s), 1);

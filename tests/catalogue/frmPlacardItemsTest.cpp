@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -258,10 +259,12 @@ const RefusalCase refusalCases[] = {
     {"BlankPartNumber", u"   "_s, u"Guards"_s, u"5"_s, "Must have a valid Part Number", partNumber},
     {"NoDescription", u"P1"_s, u""_s, u"5"_s, "Must have a valid Description", description},
     {"BlankDescription", u"P1"_s, u"  "_s, u"5"_s, "Must have a valid Description", description},
-    {"LongDescription", u"P1"_s, QString(256, u'd'), u"5"_s,
-     "Max Description Length is 255 Characters", description},
     {"NoAmount", u"P1"_s, u"Guards"_s, u""_s, "Must have a valid Amount", amount},
     {"WordForAmount", u"P1"_s, u"Guards"_s, u"five"_s, "Must have a valid Amount", amount},
+    {"MisplacedGroupSeparator", u"P1"_s, u"Guards"_s, u"19,95"_s, "Must have a valid Amount",
+     amount},
+    {"JustBeyondTheSticker", u"P1"_s, u"Guards"_s, u"1000000000000"_s, "Must have a valid Amount",
+     amount},
 };
 
 class CatalogueRefusals : public CatalogueWindow,
@@ -286,6 +289,30 @@ TEST_P(CatalogueRefusals, NothingIsStoredAndTheFieldGetsTheFocus)
 
 INSTANTIATE_TEST_SUITE_P(Fields, CatalogueRefusals, ::testing::ValuesIn(refusalCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Runs where the workstation writes amounts as 1.234,50: the German run of
+// this binary in CMakeLists.txt.
+TEST_F(CatalogueWindow, AmountsAreReadInTheWorkstationsFormAndAsTheListWritesThem)
+{
+    if (QLocale::system().decimalPoint() != u","_s)
+        GTEST_SKIP() << "the workstation's amounts are written in the C form";
+    open();
+    fill(u"DE1"_s, u"Guards"_s, u"21.500,00"_s);
+    save();
+    const int key = keyOf(u"DE1"_s);
+    ASSERT_GT(key, 0);
+    EXPECT_DOUBLE_EQ(stored(key)->amount, 21500);
+
+    // Loaded, the amount shows as the list writes it, and saves unchanged.
+    EXPECT_EQ(str(form->Text1[amount]->text()), "21,500.00");
+    save();
+    EXPECT_DOUBLE_EQ(stored(key)->amount, 21500);
+
+    form->Text1[amount]->setText(u"19,95"_s);
+    save();
+    EXPECT_DOUBLE_EQ(stored(key)->amount, 19.95);
+    EXPECT_TRUE(prompts.shown().empty());
+}
 
 TEST_F(CatalogueWindow, LongestDescriptionIsKept)
 {
@@ -317,16 +344,47 @@ TEST_F(CatalogueWindow, ZeroAmountIsStoredOnlyWhenConfirmed)
     EXPECT_EQ(str(listed()[1]), "FREE        Floor mats                .00      Mid");
 }
 
-TEST_F(CatalogueWindow, LongPartNumberIsCutAndLeavesTheWindowOnAddNew)
+struct BoxLimitCase {
+    const char* name;
+    int field;
+    int length;
+};
+
+const BoxLimitCase boxLimitCases[] = {
+    {"PartNumber", partNumber, 25},
+    {"Description", description, 255},
+    {"IncludesLine", includesLine, 255},
+};
+
+class CatalogueBoxLimits : public CatalogueWindow,
+                           public ::testing::WithParamInterface<BoxLimitCase> {};
+
+TEST_P(CatalogueBoxLimits, TakeNoMoreThanTheColumnStores)
+{
+    const BoxLimitCase& c = GetParam();
+    open();
+    QLineEdit* box = form->Text1[size_t(c.field)];
+    box->setText(QString(c.length, u'a'));
+    box->end(false);
+    box->insert(u"b"_s);
+    EXPECT_EQ(str(box->text()), str(QString(c.length, u'a')));
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, CatalogueBoxLimits, ::testing::ValuesIn(boxLimitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CatalogueWindow, LongPartNumberIsKeptToTheColumnAndItsItemSelected)
 {
     open();
     fill(u"abcdefghijklmnopqrstuvwxyz0123"_s, u"Long"_s, u"5"_s);
     save();
     EXPECT_GT(keyOf(u"ABCDEFGHIJKLMNOPQRSTUVWXY"_s), 0);
     EXPECT_EQ(itemCount(), 1);
-    EXPECT_TRUE(inAddMode());
+    EXPECT_EQ(form->List1->currentRow(), 1);
+    EXPECT_EQ(str(form->Command1[saveButton]->text()), "&Update");
 
     // The same number again would be stored the same way, so it is a duplicate.
+    click(0);
     fill(u"ABCDEFGHIJKLMNOPQRSTUVWXY-other"_s, u"Long"_s, u"5"_s);
     prompts.answer(Answer::Ok);
     save();
@@ -421,6 +479,32 @@ TEST_F(CatalogueWindow, IncludesLinesAreAddedOnceAndRemovedOnConfirmation)
     EXPECT_EQ(itemCount(), 0);
 }
 
+TEST_F(CatalogueWindow, IncludesLineTooLongToPrintIsRefused)
+{
+    // Item lines in a narrow box, so a line of a few words wraps into many.
+    context.layout[21].xr = context.layout[21].xl + 0.8;
+    open();
+    QStringList words;
+    for (int i = 0; i < 40; ++i)
+        words << u"Wheel"_s;
+    const QString tooLong = words.join(u' ');
+
+    prompts.answer(Answer::Ok);
+    addLine(tooLong);
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(str(prompts.shown()[0].text),
+              "This line is too long to print under the item on the sticker. Shorten it, or "
+              "split it into two lines.");
+    EXPECT_TRUE(lines().isEmpty());
+    // The text stays to be shortened.
+    EXPECT_EQ(str(form->Text1[includesLine]->text()), str(tooLong));
+    EXPECT_EQ(form->focusWidget(), form->Text1[includesLine]);
+
+    addLine(words.mid(0, 10).join(u' '));
+    EXPECT_EQ(lines().size(), 1);
+    EXPECT_EQ(prompts.shown().size(), 1u);
+}
+
 TEST_F(CatalogueWindow, UpdatingRewritesTheShownItemAndItsLines)
 {
     fixture.addItem(u"AAA"_s, u"First"_s, 1, 30, {u"a1"_s});
@@ -494,6 +578,44 @@ TEST_F(CatalogueWindow, FailedSaveStoresNothingAndSaysSo)
     prompts.answer(Answer::Ok);
     save();
     EXPECT_EQ(itemCount(), 1);
+}
+
+TEST_F(CatalogueWindow, AfterAFailedSaveTheEntryStaysWithItsItemAsOthersComeAndGo)
+{
+    const int first = fixture.addItem(u"AAA"_s, u"First"_s, 1, 30);
+    const int key = fixture.addItem(u"CCC"_s, u"Third"_s, 5, 30, {u"kept"_s});
+    testing_support::refuseRows(context.db, u"INSERT"_s, u"ItemDetails"_s, u"NEW.[desc] = 'bad'"_s,
+                                u"refused"_s);
+    open();
+    click(2);
+    // Meanwhile another workstation adds an item before it and deletes one.
+    context.db.execute(u"UPDATE Items SET status = 0 WHERE pkey = ?"_s, {first});
+    fixture.addItem(u"AA0"_s, u"Zeroth"_s, 3, 30);
+    const int between = fixture.addItem(u"AB0"_s, u"Between"_s, 4, 30);
+    fixture.addItem(u"BBB"_s, u"Second"_s, 2, 30);
+    form->Text1[description]->setText(u"Third, changed"_s);
+    addLine(u"bad"_s);
+    prompts.answer(Answer::Ok);
+    save();
+
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(str(prompts.shown()[0].text), "Error");
+    ASSERT_EQ(listed().size(), 5);
+    EXPECT_EQ(form->List1->currentRow(), 4);
+    EXPECT_TRUE(listed()[4].startsWith(u"CCC"_s)) << str(listed()[4]);
+    EXPECT_EQ(str(form->Command1[saveButton]->text()), "&Update");
+
+    // Saved again without the refused line, it updates that item and no other.
+    form->List2->setCurrentRow(1);
+    prompts.answer(Answer::Yes);
+    form->List2_DblClick();
+    save();
+    EXPECT_EQ(str(stored(key)->desc), "Third, changed");
+    EXPECT_EQ(storedLines(key), QStringList{u"1:kept"_s});
+    EXPECT_EQ(str(stored(between)->pn), "AB0");
+    EXPECT_EQ(str(stored(between)->desc), "Between");
+    EXPECT_EQ(itemCount(), 5);
+    EXPECT_EQ(form->List1->currentRow(), 4);
 }
 
 TEST_F(CatalogueWindow, ASaveOverAnotherWorkstationsSaveIsRefusedAndKeepsTheEntry)

@@ -438,6 +438,47 @@ TEST_F(PrintTextTest, ThirtyOneLinesPrintNothingAndMoreIsAnError)
     EXPECT_TRUE(lastLog().startsWith(u"Msg: PrintText  Error: 9"_s)) << lastLog().toStdString();
 }
 
+// What printsWhole says of a text is what PrintText does with it.
+struct WholeCase {
+    const char* name;
+    qint16 type;
+    double widthTwips; // of the box, the includes indent not counted
+    double fontsize;
+    int letters; // "A A A ...", one letter a line where the box is that narrow
+    qint16 flags;
+    bool whole;
+};
+
+const WholeCase wholeCases[] = {
+    {"ThirtyLines", 1, 100, 10, 30, 0, true},
+    {"ThirtyOneLines", 1, 100, 10, 31, 0, false},
+    {"ThirtyTwoLines", 1, 100, 10, 32, 0, false},
+    {"IncludesLineInTheIndentedSmallerFont", 1, 288 + 90, 10, 30, printing::IncludesLineFlag, true},
+    {"IncludesLineOneTooMany", 1, 288 + 90, 10, 31, printing::IncludesLineFlag, false},
+    {"OneLineShrunk", 0, 1440, 10, 20, 0, true},
+    {"OneLineBelowOnePoint", 0, 1440, 1.5, 80, 0, false},
+};
+
+class PrintsWhole : public PrintTextTest, public ::testing::WithParamInterface<WholeCase> {};
+
+TEST_P(PrintsWhole, SaysWhetherPrintTextPrintsTheText)
+{
+    const WholeCase& c = GetParam();
+    box.type = c.type;
+    box.xr = box.xl + c.widthTwips / 1440;
+    box.fontsize = c.fontsize;
+    QStringList letters;
+    for (int i = 0; i < c.letters; ++i)
+        letters << u"A"_s;
+    const QString text = letters.join(u' ');
+
+    EXPECT_EQ(printing::printsWhole(page, box, text, c.flags), c.whole);
+    EXPECT_EQ(textOps(print(text, c.flags)).empty(), !c.whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, PrintsWhole, ::testing::ValuesIn(wholeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PrintTextTest, AlignmentsPlaceEachLineInTheBox)
 {
     box.xr = 1 + 500 / 1440.0;

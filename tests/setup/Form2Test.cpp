@@ -199,6 +199,22 @@ TEST_F(Form2Test, ExistingModelInAnyCaseOnlyChangesItsKind)
     EXPECT_TRUE(closedAs(QDialog::Accepted));
 }
 
+TEST_F(Form2Test, ExistingModelWithLettersBeyondAToZIsFoundInAnyCase)
+{
+    addModel(u"Citroën C4"_s, car);
+    open(u"citroën c4"_s);
+    prompts.answer(Answer::Yes);
+
+    add(truck, u"citroën c4"_s);
+
+    expectOnlyPrompt("CITROËN C4 already exist.\rWould you like to update?", "Model Exist");
+    const auto stored = rows();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(str(stored[0].model), "CITROËN C4");
+    EXPECT_EQ(stored[0].cartruck, truck);
+    EXPECT_EQ(str(selectedText()), "CITROËN C4");
+}
+
 TEST_F(Form2Test, ExistingModelAnsweredNoIsUpperCasedButKeepsItsKind)
 {
     addModel(u"Civic"_s, car);

@@ -355,12 +355,14 @@ TEST_F(ModelListTest, DeleteThatFailsIsLoggedWithoutAMessage)
 TEST_F(ModelListTest, ModelInDatabaseIgnoresCaseAndOtherCompaniesAndChangesNothing)
 {
     addModel(u"Civic"_s, 0);
+    addModel(u"Citroën C4"_s, 0);
     addModel(u"Accord"_s, 0, otherCompany);
 
     EXPECT_TRUE(setup::modelInDatabase(context, u"CIVIC"_s));
+    EXPECT_TRUE(setup::modelInDatabase(context, u"CITROËN C4"_s));
     EXPECT_FALSE(setup::modelInDatabase(context, u"Accord"_s));
     EXPECT_FALSE(setup::modelInDatabase(context, u"Civ"_s));
-    EXPECT_EQ(modelNames(), QStringList{u"Civic"_s});
+    EXPECT_EQ(modelNames(), (QStringList{u"Civic"_s, u"Citroën C4"_s}));
 }
 
 TEST_F(ModelListTest, AppendStampsTheRowEvenWhenTheSharedSetWasLeftReadOnly)
