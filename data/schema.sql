@@ -1,4 +1,4 @@
--- Placard database schema, version 1. Placeholders in braces are filled per
+-- Placard database schema, version 2. Placeholders in braces are filled per
 -- engine: {KEY} a key the database assigns, {TEXT} text compared without
 -- regard to case ({TEXT:n} at most n characters where the engine sizes text),
 -- {CURRENCY} an exact amount, {DOUBLE} an 8-byte float.
@@ -122,7 +122,8 @@ CREATE TABLE LabelInfo (
     height {DOUBLE},
     width {DOUBLE},
     orientation INTEGER,
-    tray INTEGER
+    tray INTEGER,
+    across INTEGER
 );
 
 CREATE TABLE PrintInfo (

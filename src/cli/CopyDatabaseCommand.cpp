@@ -242,6 +242,9 @@ void copyAll(core::Database& source, core::Database& target, const SourcePlan& p
         copyTable(source, target, table, progress, notes);
     core::continueKeysAfterExistingRows(target, programTables);
     verifyCounts(target, plan);
+    // A file of an earlier version lacks what later versions fill in.
+    core::fillStockDefaults(target);
+    core::ensureUniqueStockNumbers(target);
     transaction.commit();
 }
 

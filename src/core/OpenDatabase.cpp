@@ -23,10 +23,12 @@ QString odbcValue(const QString& value)
     return u'{' + escaped + u'}';
 }
 
-void installWhenEmpty(Database& db)
+void installOrUpgrade(Database& db)
 {
     if (needsInstall(db))
         installSchema(db);
+    else
+        upgradeSchema(db);
 }
 
 } // namespace
@@ -78,7 +80,7 @@ int OpenDatabase(AppContext& context)
         database = setting(u"Database"_s);
         server = setting(u"Server"_s);
         openConfiguredDatabase(context.db, context.DataType);
-        installWhenEmpty(context.db);
+        installOrUpgrade(context.db);
         return 0;
     } catch (const PlacardError& e) {
         context.db.close();

@@ -4,6 +4,7 @@
 #include "core/ResultSet.h"
 
 #include <QFile>
+#include <QStringList>
 
 using namespace Qt::StringLiterals;
 
@@ -44,15 +45,63 @@ QStringList statementsOf(const QString& text)
     return statements;
 }
 
+void runResource(Database& db, const QString& path)
+{
+    for (const QString& statement : statementsOf(resourceText(path)))
+        db.execute(statement);
+}
+
 // A file keeps its version in its header; a server in a table of its own.
-void writeSchemaVersion(Database& db)
+void writeSchemaVersion(Database& db, bool firstTime)
 {
     if (db.dialect().engine == Engine::Sqlite) {
         db.execute(u"PRAGMA user_version = %1"_s.arg(schemaVersion));
         return;
     }
-    db.execute(u"CREATE TABLE SchemaVersion (version INTEGER NOT NULL)"_s);
+    if (firstTime)
+        db.execute(u"CREATE TABLE SchemaVersion (version INTEGER NOT NULL)"_s);
     db.execute(u"INSERT INTO SchemaVersion (version) VALUES (?)"_s, {schemaVersion});
+}
+
+const QString uniqueStockIndex = u"DataStockOnce"_s;
+
+bool hasIndex(Database& db, const QString& name)
+{
+    QString sql;
+    switch (db.dialect().engine) {
+    case Engine::Sqlite:
+        sql = u"SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"_s;
+        break;
+    case Engine::Postgres:
+        sql = u"SELECT 1 FROM pg_indexes WHERE indexname = lower(?)"_s;
+        break;
+    case Engine::SqlServer:
+        sql = u"SELECT 1 FROM sys.indexes WHERE name = ?"_s;
+        break;
+    }
+    QSqlQuery& q = db.query(sql, {name});
+    const bool found = q.next();
+    q.finish();
+    return found;
+}
+
+// Stock numbers held by more than one vehicle of a company, as "company-stock".
+QStringList duplicateStockNumbers(Database& db)
+{
+    QStringList duplicates;
+    QSqlQuery& q = db.query(u"SELECT compid, stocknum FROM Data WHERE stocknum IS NOT NULL "
+                            "GROUP BY compid, stocknum HAVING COUNT(*) > 1"_s);
+    while (q.next())
+        duplicates << q.value(0).toString() + u'-' + q.value(1).toString();
+    q.finish();
+    return duplicates;
+}
+
+// Version 2: each label stock says how many stickers go across its sheet.
+void upgradeToVersion2(Database& db)
+{
+    db.execute(u"ALTER TABLE LabelInfo ADD across INTEGER"_s);
+    fillStockDefaults(db);
 }
 
 void insertLabelStocks(Database& db)
@@ -61,11 +110,11 @@ void insertLabelStocks(Database& db)
     // The stocks carry their own keys, which SQL Server accepts only when told.
     if (engine == Engine::SqlServer)
         db.execute(u"SET IDENTITY_INSERT LabelInfo ON"_s);
-    for (const QString& statement : statementsOf(resourceText(u":/data/labelstocks.sql"_s)))
-        db.execute(statement);
+    runResource(db, u":/data/labelstocks.sql"_s);
     if (engine == Engine::SqlServer)
         db.execute(u"SET IDENTITY_INSERT LabelInfo OFF"_s);
     continueKeysAfterExistingRows(db, {u"LabelInfo"_s, u"DefPrintInfo"_s});
+    fillStockDefaults(db);
 }
 
 } // namespace
@@ -89,6 +138,49 @@ void installSchema(Database& db)
     createSchema(db);
     insertLabelStocks(db);
     transaction.commit();
+    ensureUniqueStockNumbers(db);
+}
+
+void upgradeSchema(Database& db)
+{
+    // A database holding none of the program's tables is not the program's to change.
+    if (!db.hasTable(u"Data"_s) || !db.hasTable(u"LabelInfo"_s))
+        return;
+    if (schemaVersionOf(db) < schemaVersion) {
+        Transaction transaction(db);
+        // Another workstation may be upgrading the same database right now.
+        db.lockForWriting(u"LabelInfo"_s);
+        const int version = schemaVersionOf(db);
+        if (version < 2)
+            upgradeToVersion2(db);
+        if (version < schemaVersion)
+            writeSchemaVersion(db, false);
+        transaction.commit();
+    }
+    ensureUniqueStockNumbers(db);
+}
+
+void fillStockDefaults(Database& db)
+{
+    registerDataResources();
+    runResource(db, u":/data/stock-across.sql"_s);
+}
+
+void ensureUniqueStockNumbers(Database& db)
+{
+    if (hasIndex(db, uniqueStockIndex))
+        return;
+    const QStringList duplicates = duplicateStockNumbers(db);
+    if (!duplicates.isEmpty()) {
+        LogError(
+            u"Duplicate stock numbers, not yet refused by the database: "_s +
+            duplicates.mid(0, 20).join(u", "_s) +
+            (duplicates.size() > 20 ? u" and %1 more"_s.arg(duplicates.size() - 20) : QString()));
+        return;
+    }
+    db.execute(
+        u"CREATE UNIQUE INDEX %1 ON Data (compid, stocknum) WHERE stocknum IS NOT NULL"_s.arg(
+            uniqueStockIndex));
 }
 
 void createSchema(Database& db)
@@ -97,7 +189,7 @@ void createSchema(Database& db)
     const QString schema = db.dialect().expand(resourceText(u":/data/schema.sql"_s));
     for (const QString& statement : statementsOf(schema))
         db.execute(statement);
-    writeSchemaVersion(db);
+    writeSchemaVersion(db, true);
 }
 
 void continueKeysAfterExistingRows(Database& db, const QStringList& tables)

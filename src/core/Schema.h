@@ -6,11 +6,25 @@ namespace core {
 
 class Database;
 
-inline constexpr int schemaVersion = 1;
+inline constexpr int schemaVersion = 2;
 
 // Creates every table and the label stocks in an empty database, in one
 // transaction, and records the schema version.
 void installSchema(Database& db);
+
+// Brings a database of an earlier version up to this one, in one
+// transaction, and makes the database refuse a second vehicle with a stock
+// number as soon as no two share one (until then the log names them).
+void upgradeSchema(Database& db);
+
+// Fills what the installed label stocks leave empty (stickers across the
+// sheet); values already there stay.
+void fillStockDefaults(Database& db);
+
+// Makes the database refuse two vehicles of a company with one stock number,
+// unless some already share one: those are logged and the database is left
+// as it is.
+void ensureUniqueStockNumbers(Database& db);
 
 // The extensions the schema needs, outside any transaction.
 void installExtensions(Database& db);

@@ -134,13 +134,14 @@ TEST(DatabaseInstall, EmptyDatabaseIsInstalledAndOneWithTablesIsNot)
 
 TEST_F(DatabaseTest, CountByUpdateCountsUnchangedMatches)
 {
-    addVehicle(u"A100"_s);
     addVehicle(u"A100"_s, 1);
-    addVehicle(u"A100"_s, -1);
     addVehicle(u"A100"_s, 0, 2);
+    addVehicle(u"B200"_s, -1);
     const QString sql =
         u"UPDATE Data SET StockNum = ? WHERE Status >= 0 AND CompID = ? AND StockNum = ?"_s;
-    EXPECT_EQ(context.db.execute(sql, {u"A100"_s, 1, u"A100"_s}), 2);
+    EXPECT_EQ(context.db.execute(sql, {u"A100"_s, 1, u"A100"_s}), 1);
+    EXPECT_EQ(context.db.execute(sql, {u"A100"_s, 2, u"A100"_s}), 1);
+    EXPECT_EQ(context.db.execute(sql, {u"B200"_s, 1, u"B200"_s}), 0);
     EXPECT_EQ(context.db.execute(sql, {u"B1"_s, 1, u"B1"_s}), 0);
 }
 

@@ -106,11 +106,12 @@ TEST_F(VehicleRecordsTest, FindsTheCompanysVehicleByStockNumberOrVinInAnyCase)
 TEST_F(VehicleRecordsTest, CountsActiveStockNumbersWithoutChangingThem)
 {
     fixture.addVehicle(u"A100"_s, u"Civic"_s, 0, 20000, {}, 1);
-    fixture.addVehicle(u"A100"_s, u"Civic"_s, 0, 20000, {}, 0);
+    fixture.addVehicle(u"A101"_s, u"Civic"_s, 0, 20000, {}, 0);
     fixture.addVehicle(u"IMP1"_s, u"Civic"_s, 0, 20000, {}, -1);
     context.db.execute(u"UPDATE Data SET lupdate = 'before'"_s);
 
-    EXPECT_EQ(vehicles::activeStockCount(context, u"a100"_s), 2);
+    EXPECT_EQ(vehicles::activeStockCount(context, u"a100"_s), 1);
+    EXPECT_EQ(vehicles::activeStockCount(context, u"a101"_s), 1);
     EXPECT_EQ(vehicles::activeStockCount(context, u"IMP1"_s), 0) << "imported rows do not count";
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data WHERE lupdate = 'before'"_s), 3);
 }
@@ -179,14 +180,13 @@ TEST_F(VehicleRecordsTest, DeletesEveryVehicleOfTheStockNumberWithItsLines)
 {
     fixture.addItem(u"PFP-100"_s, u"Paint"_s, 495, 10);
     const int first = fixture.addVehicle(u"A100"_s, u"Civic"_s, 0, 1, {u"PFP-100"_s});
-    const int second = fixture.addVehicle(u"A100"_s, u"Civic"_s, 0, 1, {u"PFP-100"_s}, -1);
     const int kept = fixture.addVehicle(u"B200"_s, u"Civic"_s, 0, 1, {u"PFP-100"_s});
     context.CompID = 2;
     const int otherCompany = fixture.addVehicle(u"A100"_s, u"Civic"_s, 0, 1);
     context.CompID = 1;
 
-    EXPECT_EQ(vehicles::deleteVehicles(context, u"a100"_s), 2);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Details WHERE id IN (?, ?)"_s, {first, second}), 0);
+    EXPECT_EQ(vehicles::deleteVehicles(context, u"a100"_s), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Details WHERE id = ?"_s, {first}), 0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data WHERE pkey IN (?, ?)"_s, {kept, otherCompany}), 2);
     EXPECT_EQ(lines(kept).size(), 1);
     EXPECT_EQ(vehicles::deleteVehicles(context, u"NONE"_s), 0);

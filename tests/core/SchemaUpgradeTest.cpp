@@ -1,0 +1,100 @@
+#include "core/AppContext.h"
+#include "core/Schema.h"
+#include "core/Settings.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using testing_support::TempHome;
+
+namespace {
+
+// A database as the first version of the program left it: stocks without
+// their count across, stock numbers the database does not keep unique.
+void makeVersion1(core::Database& db)
+{
+    db.execute(u"DROP INDEX DataStockOnce"_s);
+    db.execute(u"ALTER TABLE LabelInfo DROP COLUMN across"_s);
+    if (db.dialect().engine == core::Engine::Sqlite) {
+        db.execute(u"PRAGMA user_version = 1"_s);
+    } else {
+        db.execute(u"DELETE FROM SchemaVersion"_s);
+        db.execute(u"INSERT INTO SchemaVersion (version) VALUES (1)"_s);
+    }
+}
+
+class SchemaUpgrade : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        context.DataType = qint16(core::setting(u"DataType"_s).toInt());
+        ASSERT_EQ(core::OpenDatabase(context), 0);
+        makeVersion1(context.db);
+    }
+
+    void reopen()
+    {
+        context.db.close();
+        ASSERT_EQ(core::OpenDatabase(context), 0);
+    }
+
+    void addVehicle(const QString& stock)
+    {
+        context.db.execute(u"INSERT INTO Data (compid, stocknum, status) VALUES (1, ?, 0)"_s,
+                           {stock});
+    }
+
+    int value(const QString& sql)
+    {
+        QSqlQuery& q = context.db.query(sql);
+        const int n = q.next() ? q.value(0).toInt() : -1;
+        q.finish();
+        return n;
+    }
+
+    TempHome home;
+    core::AppContext context;
+};
+
+TEST_F(SchemaUpgrade, InstalledStocksLearnHowManyGoAcross)
+{
+    reopen();
+    EXPECT_EQ(core::schemaVersionOf(context.db), core::schemaVersion);
+    EXPECT_EQ(value(u"SELECT across FROM LabelInfo WHERE LabelID = 1"_s), 2);
+    EXPECT_EQ(value(u"SELECT across FROM LabelInfo WHERE LabelID = 2"_s), 3);
+    EXPECT_EQ(value(u"SELECT across FROM LabelInfo WHERE LabelID = 3"_s), 2);
+    // A second start finds nothing left to do.
+    reopen();
+    EXPECT_EQ(core::schemaVersionOf(context.db), core::schemaVersion);
+}
+
+TEST_F(SchemaUpgrade, DatabaseRefusesASecondVehicleWithOneStockNumber)
+{
+    addVehicle(u"A100"_s);
+    reopen();
+    EXPECT_THROW(addVehicle(u"A100"_s), core::DbError);
+    // Letters compare without regard to case, as every stock number look-up does.
+    EXPECT_THROW(addVehicle(u"a100"_s), core::DbError);
+    addVehicle(u"A101"_s);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM Data"_s), 2);
+}
+
+TEST_F(SchemaUpgrade, StockNumbersSharedBeforeTheUpgradeAreLoggedAndKept)
+{
+    addVehicle(u"A100"_s);
+    addVehicle(u"A100"_s);
+    reopen();
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM Data"_s), 2);
+    ASSERT_FALSE(home.errorLogLines().isEmpty());
+    EXPECT_TRUE(home.errorLogLines().last().contains(u"Duplicate stock numbers"_s));
+    EXPECT_TRUE(home.errorLogLines().last().contains(u"1-A100"_s));
+
+    // Once the dealer resolves them, the next start makes the database refuse them.
+    context.db.execute(
+        u"UPDATE Data SET stocknum = 'A100B' WHERE pkey = (SELECT MAX(pkey) FROM Data)"_s);
+    reopen();
+    EXPECT_THROW(addVehicle(u"A100"_s), core::DbError);
+}
+
+} // namespace
