@@ -281,10 +281,11 @@ TEST_F(ImportCli, ADefinitionNamingTheVehicleTableChangesNothing)
         definition.readAll()
             .replace("Database=C:\\Placard\\Import.mdb", "Database=" + dealerFile.toUtf8())
             .replace("Table=Input", "Table=Data");
-    QFile placardCin(f.home.file(u"placard.cin"_s));
+    QFile placardCin(f.home.file(u"dealer.cin"_s));
     ASSERT_TRUE(placardCin.open(QIODevice::WriteOnly));
     placardCin.write(text);
     placardCin.close();
+    core::RegSaveValue(u"SettingsFile"_s, placardCin.fileName());
     const QStringList dealerBefore = sqliteContents(dealerFile);
     const QStringList ownBefore = vehicleRows();
 
@@ -292,8 +293,8 @@ TEST_F(ImportCli, ADefinitionNamingTheVehicleTableChangesNothing)
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.contains(u"the table Data holds the program's own data"_s)) << str(r.err);
     EXPECT_EQ(r.out, QString());
-    EXPECT_EQ(sqliteContents(dealerFile), dealerBefore);
-    EXPECT_EQ(vehicleRows(), ownBefore);
+    EXPECT_EQ(str(sqliteContents(dealerFile).join(u'\n')), str(dealerBefore.join(u'\n')));
+    EXPECT_EQ(str(vehicleRows().join(u'\n')), str(ownBefore.join(u'\n')));
 }
 
 // Two workstations importing the same export at once: each vehicle is added
