@@ -193,6 +193,15 @@ bool hasExportShape(const QString& line)
     return line.size() > shortestLine && line.contains(u'\t');
 }
 
+// The columns as far as a log line shows them: a line of junk can hold
+// columns of many megabytes, and six growing lines of them would be six times that.
+ExportColumns loggedColumns(ExportColumns columns)
+{
+    for (QString& column : columns)
+        column.truncate(ImportLog::maxLineLength);
+    return columns;
+}
+
 // Why a vehicle cannot be stored as read; empty when it can.
 QString refusal(const ExportVehicle& vehicle)
 {
@@ -242,7 +251,7 @@ void readExport(QFile& file, int variant, BatchWriter& writer, ImportResult& res
         anyShaped = anyShaped || hasExportShape(line);
         const ExportColumns columns = exportColumns(line, variant);
         if (logsExportLines(variant))
-            echo.write(u"lines"_s, exportLogLines(columns));
+            echo.write(u"lines"_s, exportLogLines(loggedColumns(columns)));
         if (const auto vehicle = exportVehicle(columns, variant)) {
             if (const QString why = refusal(*vehicle); !why.isEmpty())
                 notes.write(u"refused lines"_s,

@@ -4,6 +4,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -247,6 +248,7 @@ void TextLines::fill()
     chunk.truncate(readChunk(m_device, chunk.data(), chunkSize));
     m_bytes += chunk.size();
     m_buffer.remove(0, m_at);
+    m_searched -= m_at;
     m_at = 0;
     if (chunk.isEmpty())
         m_atEnd = true;
@@ -259,9 +261,11 @@ bool TextLines::next(QString& line)
     for (;;) {
         const QChar* data = m_buffer.constData();
         const qsizetype size = m_buffer.size();
-        qsizetype end = m_at;
+        // A long line is read in many pieces: search each piece once.
+        qsizetype end = std::max(m_at, m_searched);
         while (end < size && data[end] != u'\n' && data[end] != u'\r')
             ++end;
+        m_searched = end;
         // A CR at the end of what is decoded so far may yet have its LF to come.
         if (end < size && (data[end] == u'\n' || end + 1 < size || m_atEnd)) {
             line = m_buffer.mid(m_at, end - m_at);

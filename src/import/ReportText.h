@@ -64,7 +64,8 @@ private:
     TextEncoding m_encoding;
     QStringDecoder m_decoder;
     QString m_buffer;
-    qsizetype m_at = 0;
+    qsizetype m_at = 0;       // where the next line starts
+    qsizetype m_searched = 0; // where the search for its end goes on
     bool m_atEnd = false;
     int m_number = 0;
     qint64 m_bytes = 0;
