@@ -48,6 +48,8 @@ start)
     chmod 755 "$dir"
     chown "$owner" "$dir"
     password=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')
+    # A UTF-8 locale, as the README asks of a real server: citext folds case
+    # as the locale does, and the C locale folds only A to Z.
     "${run_as[@]}" "$bin_dir/initdb" -D "$dir/data" --auth-local=trust \
         --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 > "$dir/initdb.log"
     started=

@@ -1,14 +1,11 @@
 #include "core/AppContext.h"
-#include "core/Startup.h"
 #include "printing/QtPrinterSystem.h"
-#include "setup/Form3.h"
-#include "setup/ModelList.h"
 #include "ui/Prompts.h"
 #include "ui/QtPrompter.h"
+#include "vehicles/ProgramStart.h"
 #include "vehicles/frmPlacardMain.h"
 
 #include <QApplication>
-#include <QComboBox>
 
 #include <cstdio>
 
@@ -47,21 +44,16 @@ int main(int argc, char** argv)
 
     core::AppContext context;
     printing::QtPrinterSystem printers;
-    const auto showCompanySetup = [&] {
-        setup::Form3 window(context, printers);
-        ui::prompter().modal(window);
-    };
     QString reason;
-    if (!core::loadProgramContext(context, showCompanySetup, &reason)) {
+    const std::unique_ptr<vehicles::frmPlacardMain> window =
+        vehicles::startProgram(context, printers, &reason);
+    if (!window) {
         if (!reason.isEmpty())
             ui::msgBox(u"Placard could not start: "_s + reason);
         return 1;
     }
-
-    vehicles::frmPlacardMain window(context, printers);
-    setup::fillModelList(context, *window.Combo2, QString());
-    QObject::connect(&window, &vehicles::frmPlacardMain::exitRequested, &app,
+    QObject::connect(window.get(), &vehicles::frmPlacardMain::exitRequested, &app,
                      [] { QCoreApplication::exit(0); });
-    window.show();
+    window->show();
     return QApplication::exec();
 }

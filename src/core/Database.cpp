@@ -24,7 +24,25 @@ int errorNumber(const QSqlError& error)
 
 // Statements are built by the program, so a handful are ever in use.
 constexpr qsizetype maxPreparedStatements = 256;
+
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw PlacardError(3251, u"Not an SQLite connection: "_s + db.driverName(), u"Database"_s);
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
 } // namespace
+
+QString caseFolded(const QString& text)
+{
+    return text.toCaseFolded();
+}
+
+void foldEveryLetterInNocase(const QSqlDatabase& sqliteConnection)
+{
+    foldEveryLetterInNocase(sqliteHandle(sqliteConnection));
+}
 
 bool bindsAsNull(const QVariant& value)
 {
@@ -211,10 +229,9 @@ void Database::openSqlite(const QString& path, SqliteFile file)
     db.setDatabaseName(path);
     db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=10000"_s);
     open();
-    const QVariant handle = db.driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        m_sqliteStatements =
-            std::make_unique<SqliteStatements>(*static_cast<sqlite3* const*>(handle.constData()));
+    sqlite3* handle = sqliteHandle(db);
+    foldEveryLetterInNocase(handle);
+    m_sqliteStatements = std::make_unique<SqliteStatements>(handle);
     // A file that is not a database opens without complaint; the first read fails.
     execute(u"PRAGMA journal_mode=WAL"_s);
     execute(u"PRAGMA synchronous=NORMAL"_s);

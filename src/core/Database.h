@@ -43,6 +43,15 @@ struct ServerLogin {
 // date or time. "column = NULL" never holds, so such a value is tested with IS NULL.
 bool bindsAsNull(const QVariant& value);
 
+// Text as the program compares it without regard to case, for look-ups in
+// memory that must agree with the database: every letter folded, as NOCASE
+// on SQLite and citext on a PostgreSQL server with a UTF-8 locale fold it.
+QString caseFolded(const QString& text);
+
+// Makes NOCASE fold every letter on an SQLite connection opened outside this
+// class; Database does so on its own. Call it right after opening.
+void foldEveryLetterInNocase(const QSqlDatabase& sqliteConnection);
+
 // "host:port" split; a name without a port (or an IPv6 address) stays whole.
 std::pair<QString, std::optional<int>> serverAndPort(const QString& server);
 

@@ -23,12 +23,37 @@ QString odbcValue(const QString& value)
     return u'{' + escaped + u'}';
 }
 
+// citext folds case as the database's character type (LC_CTYPE) does, which
+// under the C locale is only A to Z.
+bool foldsEveryLetter(Database& db)
+{
+    QSqlQuery& q = db.query(u"SELECT LOWER(CAST(? AS TEXT)) = CAST(? AS TEXT)"_s,
+                            {u"\u00c9\u00cb\u03a3\u0416"_s, u"\u00e9\u00eb\u03c3\u0436"_s});
+    const bool folds = q.next() && q.value(0).toBool();
+    q.finish();
+    return folds;
+}
+
+const QString ctypeAdvice =
+    u"the database compares letters beyond A to Z with regard to case, because its "
+    "character type (LC_CTYPE) is not a UTF-8 locale. Create it with one, for example: "
+    "CREATE DATABASE placard OWNER placard TEMPLATE template0 LOCALE 'C.UTF-8'"_s;
+
+// A new database is installed only where stock numbers, VINs, models and part
+// numbers will match whatever their letters; one already in use is opened and
+// the fault logged, so a dealership keeps working while it is moved.
 void installOrUpgrade(Database& db)
 {
-    if (needsInstall(db))
+    const bool caseBlind = db.dialect().engine != Engine::Postgres || foldsEveryLetter(db);
+    if (needsInstall(db)) {
+        if (!caseBlind)
+            throw PlacardError(3251, u"Not installed: "_s + ctypeAdvice, u"Database"_s);
         installSchema(db);
-    else
-        upgradeSchema(db);
+        return;
+    }
+    if (!caseBlind)
+        LogError(u"Database opened, but "_s + ctypeAdvice);
+    upgradeSchema(db);
 }
 
 } // namespace

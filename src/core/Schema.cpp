@@ -97,11 +97,14 @@ QStringList duplicateStockNumbers(Database& db)
     return duplicates;
 }
 
-// Version 2: each label stock says how many stickers go across its sheet.
+// Version 2: each label stock says how many stickers go across its sheet,
+// and a file's indexes are sorted again now that every letter folds.
 void upgradeToVersion2(Database& db)
 {
     db.execute(u"ALTER TABLE LabelInfo ADD across INTEGER"_s);
     fillStockDefaults(db);
+    if (db.dialect().engine == Engine::Sqlite)
+        db.execute(u"REINDEX NOCASE"_s);
 }
 
 void insertLabelStocks(Database& db)

@@ -304,6 +304,19 @@ bool isStorableName(const QString& name)
            !trimmed.startsWith(u';') && !trimmed.startsWith(u'#');
 }
 
+// A write that stops part-way (a full disk, a size limit) returns a short
+// count without an error; writing the rest gives the reason.
+bool writeWhole(QSaveFile& file, const QByteArray& bytes)
+{
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<QString> storedSetting(const QString& valueName)
@@ -363,9 +376,12 @@ void RegSaveValue(const QString& valueName, const QString& value)
         ini.lines.push_back({'[' + setupGroup.toUtf8() + ']', end});
         ini.lines.push_back({line, end});
     }
-    // Written beside the file and renamed over it, so a crash leaves the old file.
+    // Written beside the file and renamed over it, so a crash leaves the old
+    // file. Unbuffered, so a failed write shows here: commit() would rename a
+    // file whose buffered last write failed.
     QSaveFile file(settingsFilePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(joinLines(ini)) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        !writeWhole(file, joinLines(ini)) || !file.commit())
         LogError(u"Setting not saved to "_s + settingsFilePath() + u": "_s + valueName + u": "_s +
                  file.errorString());
 }

@@ -22,8 +22,8 @@ std::optional<QString> storedSetting(const QString& valueName);
 // Rewrites the value's own line, or adds one to the [Setup] group, keeping every
 // other line byte for byte. Nothing is written when the file already holds that
 // text. A value that could not be read back as itself (a line break or NUL in
-// it) is not written but logged. A failed write is silent and leaves the file
-// as it was.
+// it) is not written but logged. A failed write asks nothing, leaves the file
+// as it was and is logged with its reason.
 void RegSaveValue(const QString& valueName, const QString& value);
 
 // The default of a known workstation value (empty for an unknown name).

@@ -71,7 +71,60 @@ int bindValue(sqlite3_stmt* statement, int column, const QVariant& value,
     }
 }
 
+bool isAscii(const unsigned char* text, int size)
+{
+    for (int i = 0; i < size; ++i) {
+        if (text[i] >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+unsigned char asciiFolded(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+}
+
+// The order QString::compare gives without regard to case, for pure ASCII text:
+// most stock numbers, VINs and part numbers, compared without a conversion.
+int compareAsciiFolded(const unsigned char* left, int leftSize, const unsigned char* right,
+                       int rightSize)
+{
+    for (int i = 0; i < leftSize && i < rightSize; ++i) {
+        const unsigned char l = asciiFolded(left[i]);
+        const unsigned char r = asciiFolded(right[i]);
+        if (l != r)
+            return l < r ? -1 : 1;
+    }
+    return leftSize < rightSize ? -1 : leftSize > rightSize;
+}
+
+// NOCASE on the program's connections: UTF-8 text compared as QString compares
+// it without regard to case, which folds every letter as caseFolded() does.
+int compareFolded(void*, int leftSize, const void* left, int rightSize, const void* right)
+{
+    const auto* l = static_cast<const unsigned char*>(left);
+    const auto* r = static_cast<const unsigned char*>(right);
+    if (isAscii(l, leftSize) && isAscii(r, rightSize))
+        return compareAsciiFolded(l, leftSize, r, rightSize);
+    const int order = QString::compare(
+        QString::fromUtf8(static_cast<const char*>(left), leftSize),
+        QString::fromUtf8(static_cast<const char*>(right), rightSize), Qt::CaseInsensitive);
+    return order < 0 ? -1 : order > 0;
+}
+
 } // namespace
+
+void foldEveryLetterInNocase(sqlite3* connection)
+{
+    const int result = sqlite3_create_collation_v2(connection, "NOCASE", SQLITE_UTF8, nullptr,
+                                                   compareFolded, nullptr);
+    if (result != SQLITE_OK)
+        throw DbError(QSqlError(u"Unable to set the text comparison"_s,
+                                QString::fromUtf8(sqlite3_errstr(result)),
+                                QSqlError::ConnectionError, QString::number(result)),
+                      u"QSQLITE"_s);
+}
 
 SqliteStatements::SqliteStatements(sqlite3* connection)
     : m_connection(connection)

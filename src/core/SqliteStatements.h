@@ -9,6 +9,12 @@ struct sqlite3_stmt;
 
 namespace core {
 
+// SQLite's built-in NOCASE, the collation of every text column, folds only the
+// letters A to Z. This replaces it on the connection by the folding of every
+// letter that caseFolded() gives, so the schema keeps the standard name and
+// the sqlite3 tool still opens the file. Call it before the first statement.
+void foldEveryLetterInNocase(sqlite3* connection);
+
 // Statements that return no rows, run through SQLite's own interface on the
 // program's connection. Qt spends more on binding each value than SQLite
 // spends on the insert, and an import binds hundreds of thousands.

@@ -1,5 +1,6 @@
 #include "import/DefinitionDatabase.h"
 
+#include "core/Database.h"
 #include "core/ErrorLog.h"
 #include "import/Definition.h"
 
@@ -29,6 +30,7 @@ QStringList firstColumn(const QString& databasePath, const QString& sql, const Q
         // Read-only: looking at a file must never create or change one.
         db.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"_s);
         if (db.open()) {
+            core::foldEveryLetterInNocase(db);
             QSqlQuery query(db);
             query.prepare(sql);
             if (!parameter.isNull())

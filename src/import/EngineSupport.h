@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Database.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QElapsedTimer>
@@ -78,15 +80,11 @@ private:
     bool m_open = false;
 };
 
-// Text folded as the database compares text columns (COLLATE NOCASE): only
-// the letters A to Z, so an in-memory look-up finds what a query would.
-inline QString foldedLikeNocase(QString text)
+// Text folded as the database compares text columns (COLLATE NOCASE), so an
+// in-memory look-up finds what a query would.
+inline QString foldedLikeNocase(const QString& text)
 {
-    for (QChar& c : text) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
-    }
-    return text;
+    return core::caseFolded(text);
 }
 
 // The description of the exception being handled.

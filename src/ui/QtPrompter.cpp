@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -18,6 +19,12 @@ QString displayText(QString text)
     text.replace(u"\r\n"_s, u"\n"_s);
     text.replace(u'\r', u'\n');
     return text;
+}
+
+// A label that names an input box reads "&" as the mark of a shortcut key.
+QString withoutShortcutMarks(QString text)
+{
+    return text.replace(u'&', u"&&"_s);
 }
 
 QMessageBox::StandardButton toStandard(Answer answer)
@@ -56,6 +63,8 @@ Answer QtPrompter::message(const QString& text, const QString& title, Buttons bu
 {
     QMessageBox box(buttons == Buttons::Ok ? QMessageBox::Information : QMessageBox::Question,
                     title, displayText(text));
+    // Texts carry what was typed (paths, model names), never markup.
+    box.setTextFormat(Qt::PlainText);
     switch (buttons) {
     case Buttons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -74,12 +83,16 @@ Answer QtPrompter::message(const QString& text, const QString& title, Buttons bu
 std::optional<QString> QtPrompter::input(const QString& text, const QString& title,
                                          const QString& defaultText)
 {
-    bool ok = false;
-    const QString value = QInputDialog::getText(nullptr, title, displayText(text),
-                                                QLineEdit::Normal, defaultText, &ok);
-    if (!ok)
+    QInputDialog dialog;
+    dialog.setWindowTitle(title);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setLabelText(withoutShortcutMarks(displayText(text)));
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    dialog.setTextValue(defaultText);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return value;
+    return dialog.textValue();
 }
 
 QString QtPrompter::openFile(const QString& title, const QString& directory, const QString& filter)

@@ -1,11 +1,8 @@
 #include "vehicles/VehicleRecords.h"
-#include "core/TimeStamp.h"
 
+#include "core/Amount.h"
 #include "core/AppContext.h"
-
-#include <QRegularExpression>
-
-#include <cmath>
+#include "core/TimeStamp.h"
 
 using namespace Qt::StringLiterals;
 
@@ -136,16 +133,38 @@ int activeStockCount(core::AppContext& context, const QString& stockNumber)
                    {context.CompID, stockNumber});
 }
 
-std::optional<int> firstActiveVehicle(core::AppContext& context, const QString& stockNumber)
+std::optional<int> vehicleWithStockNumber(core::AppContext& context, const QString& stockNumber,
+                                          std::optional<int> except)
 {
-    QSqlQuery& q = context.db.query(u"SELECT pkey FROM Data WHERE status >= 0 AND CompID = ? "
-                                    "AND stocknum = ? ORDER BY pkey"_s,
-                                    {context.CompID, stockNumber});
+    QSqlQuery& q = context.db.query(u"SELECT pkey FROM Data WHERE CompID = ? AND stocknum = ? "
+                                    "AND pkey <> ? ORDER BY pkey"_s,
+                                    {context.CompID, stockNumber, except.value_or(-1)});
     std::optional<int> key;
     if (q.next())
         key = q.value(0).toInt();
     q.finish();
     return key;
+}
+
+std::vector<CatalogueItem> storedLineItems(core::AppContext& context,
+                                           const std::vector<ItemLine>& lines)
+{
+    std::vector<CatalogueItem> out;
+    for (const ItemLine& line : lines) {
+        CatalogueItem item{0, line.pn, QString(), 0, line.pos, 0};
+        QSqlQuery& q = context.db.query(u"SELECT pkey, [desc], amount, status FROM Items WHERE "
+                                        "CompID = ? AND pn = ? ORDER BY status DESC, pkey DESC"_s,
+                                        {context.CompID, line.pn});
+        if (q.next()) {
+            item.key = q.value(0).toInt();
+            item.desc = q.value(1).toString();
+            item.amount = q.value(2).toDouble();
+            item.status = q.value(3).toInt();
+        }
+        q.finish();
+        out.push_back(item);
+    }
+    return out;
 }
 
 bool modelInList(core::AppContext& context, const QString& model)
@@ -166,23 +185,18 @@ std::optional<qint32> modelKind(core::AppContext& context, const QString& model)
     return kind;
 }
 
-std::optional<double> msrpAmount(const QString& text)
+std::optional<double> msrpAmount(const QString& text, const QLocale& locale)
 {
-    QString plain = text.trimmed();
-    plain.remove(u',');
-    plain.remove(u' ');
-    // "$" may stand before or after a sign.
-    static const QRegularExpression dollar(u"^([-+]?)\\$"_s);
-    plain.replace(dollar, u"\\1"_s);
-    bool ok = false;
-    const double value = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(value) || std::llround(value * 10000) == 0)
+    const std::optional<double> amount = core::readTypedAmount(text, locale);
+    if (!amount || *amount == 0)
         return std::nullopt;
-    return value;
+    return amount;
 }
 
-int saveVehicle(core::AppContext& context, const VehicleEntry& entry,
-                const std::vector<CatalogueItem>& ticked, std::optional<int> target)
+namespace {
+
+int writeVehicle(core::AppContext& context, const VehicleEntry& entry,
+                 const std::vector<CatalogueItem>& ticked, std::optional<int> target)
 {
     core::Transaction transaction(context.db);
     try {
@@ -208,14 +222,30 @@ int saveVehicle(core::AppContext& context, const VehicleEntry& entry,
     }
 }
 
-int deleteVehicles(core::AppContext& context, const QString& stockText)
+} // namespace
+
+int saveVehicle(core::AppContext& context, const VehicleEntry& entry,
+                const std::vector<CatalogueItem>& ticked, std::optional<int> target)
+{
+    try {
+        return writeVehicle(context, entry, ticked, target);
+    } catch (const core::WriteConflict&) {
+        throw;
+    } catch (const core::DbError& e) {
+        // Asked once the transaction is over: a server refuses every statement
+        // of a transaction after a failed one.
+        if (vehicleWithStockNumber(context, entry.stockText.toUpper(), target))
+            throw StockNumberTaken(e.number(), e.description(), e.source());
+        throw;
+    }
+}
+
+int deleteVehicle(core::AppContext& context, int key)
 {
     core::Transaction transaction(context.db);
-    context.db.execute(u"DELETE FROM Details WHERE id IN (SELECT pkey FROM Data WHERE "
-                       "stocknum = ? AND CompID = ?)"_s,
-                       {stockText, context.CompID});
-    const int deleted = context.db.execute(u"DELETE FROM Data WHERE stocknum = ? AND CompID = ?"_s,
-                                           {stockText, context.CompID});
+    context.db.execute(u"DELETE FROM Details WHERE id = ?"_s, {key});
+    const int deleted = context.db.execute(u"DELETE FROM Data WHERE pkey = ? AND CompID = ?"_s,
+                                           {key, context.CompID});
     transaction.commit();
     return deleted;
 }

@@ -2,6 +2,7 @@
 
 #include "core/ErrorLog.h"
 
+#include <QLocale>
 #include <QString>
 #include <QVariant>
 
@@ -59,8 +60,17 @@ std::vector<CatalogueItem> openCatalogue(core::AppContext& context);
 // (status 0 or more). Changes nothing.
 int activeStockCount(core::AppContext& context, const QString& stockNumber);
 
-// The first such vehicle's key, nullopt when there is none.
-std::optional<int> firstActiveVehicle(core::AppContext& context, const QString& stockNumber);
+// The first of the company's vehicles with that stock number, whatever its
+// status, leaving out the vehicle with key except; nullopt when there is none.
+std::optional<int> vehicleWithStockNumber(core::AppContext& context, const QString& stockNumber,
+                                          std::optional<int> except = std::nullopt);
+
+// The item lines as the save writes them when their part numbers are no longer
+// active in the catalogue: the band as stored, the amount and description of
+// the company's catalogue row of that part number (a deleted one too; 0 when
+// there is none).
+std::vector<CatalogueItem> storedLineItems(core::AppContext& context,
+                                           const std::vector<ItemLine>& lines);
 
 // Whether the company lists the model, in any case. Changes nothing.
 bool modelInList(core::AppContext& context, const QString& model);
@@ -68,13 +78,19 @@ bool modelInList(core::AppContext& context, const QString& model);
 // The car/truck code of the company's model of that name, in any case.
 std::optional<qint32> modelKind(core::AppContext& context, const QString& model);
 
-// The MSRP box's value, nullopt when it is not an amount or rounds to 0 at four
-// decimals. Accepts what the window itself shows: "$", thousands commas.
-std::optional<double> msrpAmount(const QString& text);
+// The MSRP box's value as core::readTypedAmount reads it, nullopt also when it
+// is 0 at the currency's four decimals.
+std::optional<double> msrpAmount(const QString& text, const QLocale& locale = QLocale::system());
 
 // The row a save writes to could not be found: the loaded vehicle was deleted
 // meanwhile, or the new row's key did not come back.
 class VehicleRowMissing : public core::PlacardError {
+public:
+    using PlacardError::PlacardError;
+};
+
+// The stock number belongs to another of the company's vehicles.
+class StockNumberTaken : public core::PlacardError {
 public:
     using PlacardError::PlacardError;
 };
@@ -85,12 +101,14 @@ public:
 // read, the row is written only if it has not changed since (else
 // core::WriteConflict, the set left as read). Leaves the shared vehicle set on
 // the written row and returns its key. Throws core::PlacardError
-// (VehicleRowMissing as above); nothing is written then.
+// (VehicleRowMissing as above, StockNumberTaken when the database refuses the
+// write because another vehicle holds the stock number); nothing is written then.
 int saveVehicle(core::AppContext& context, const VehicleEntry& entry,
                 const std::vector<CatalogueItem>& ticked, std::optional<int> target);
 
-// Deletes the company's vehicles with that stock number and their item lines,
-// all or none. Returns how many vehicles went. Throws core::PlacardError.
-int deleteVehicles(core::AppContext& context, const QString& stockText);
+// Deletes the vehicle with that key and its item lines, both or neither.
+// Returns how many vehicles went (0 when it was gone already). Throws
+// core::PlacardError.
+int deleteVehicle(core::AppContext& context, int key);
 
 } // namespace vehicles

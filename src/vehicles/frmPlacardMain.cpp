@@ -13,6 +13,7 @@
 #include "setup/ModelList.h"
 #include "ui/Prompts.h"
 #include "ui/WindowKit.h"
+#include "vehicles/UserGuide.h"
 #include "vehicles/frmPlacardAbout.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -37,6 +39,16 @@ using namespace Qt::StringLiterals;
 
 namespace vehicles {
 namespace {
+
+// What the columns behind the boxes hold (data/schema.sql): a longer text
+// would be cut on save, and two stock numbers alike in what is kept would
+// become one.
+constexpr int stockNumberWidth = 50; // Data.stocknum
+constexpr int vinWidth = 50;         // Data.vin
+constexpr int modelWidth = 50;       // Data.model, Models.model
+constexpr int msrpWidth = 20;        // what the save has always read of the box
+constexpr int servAgreeWidth = 50;   // Data.servagree
+constexpr int partNumberWidth = 25;  // Items.pn, Details.pn
 
 } // namespace
 
@@ -67,9 +79,10 @@ void frmPlacardMain::createControls()
         Text1[i] = new QLineEdit(this);
         Text1[i]->setObjectName(u"Text1_%1"_s.arg(i));
     }
-    Text1[0]->setMaxLength(100);
-    Text1[1]->setMaxLength(50);
-    Text1[3]->setMaxLength(50);
+    Text1[0]->setMaxLength(stockNumberWidth);
+    Text1[1]->setMaxLength(vinWidth);
+    Text1[2]->setMaxLength(msrpWidth);
+    Text1[3]->setMaxLength(servAgreeWidth);
     Label1[0]->setBuddy(Text1[0]);
     Label1[1]->setBuddy(Text1[1]);
     Label1[4]->setBuddy(Text1[2]);
@@ -77,6 +90,7 @@ void frmPlacardMain::createControls()
     Combo2->setObjectName(u"Combo2"_s);
     Combo2->setEditable(true);
     Combo2->setInsertPolicy(QComboBox::NoInsert);
+    Combo2->lineEdit()->setMaxLength(modelWidth);
     Label1[2]->setBuddy(Combo2);
     Check1 = new QCheckBox(u"Service A&greement Available"_s, this);
     Check1->setObjectName(u"Check1"_s);
@@ -105,6 +119,7 @@ void frmPlacardMain::createControls()
     Label4->setObjectName(u"Label4"_s);
     Text2 = new QLineEdit(this);
     Text2->setObjectName(u"Text2"_s);
+    Text2->setMaxLength(partNumberWidth);
     Label4->setBuddy(Text2);
 }
 
@@ -242,13 +257,14 @@ bool frmPlacardMain::eventFilter(QObject* watched, QEvent* event)
         QMetaObject::invokeMethod(this, handler, Qt::QueuedConnection);
     };
     const QEvent::Type type = event->type();
-    if ((watched == Text1[0] || watched == Text1[1]) && ui::focusLeftWithinWindow(event)) {
-        const int index = watched == Text1[0] ? 0 : 1;
-        later([this, index] { Text1_LostFocus(index); });
+    if (watched == Text1[0] && ui::focusLeftWithinWindow(event)) {
+        leaveCheckLater(LeaveCheck::StockNumber);
+    } else if (watched == Text1[1] && ui::focusLeftWithinWindow(event)) {
+        leaveCheckLater(LeaveCheck::Vin);
     } else if (watched == Combo2 && ui::focusLeftWithinWindow(event)) {
-        later([this] { Combo2_LostFocus(); });
+        leaveCheckLater(LeaveCheck::Model);
     } else if (watched == Text2 && ui::focusLeftWithinWindow(event)) {
-        later([this] { Text2_LostFocus(); });
+        leaveCheckLater(LeaveCheck::PartNumber);
     } else if (watched == Text2 && type == QEvent::KeyRelease) {
         Text2_KeyUp();
     } else if (watched == List2 && type == QEvent::KeyRelease) {
@@ -266,6 +282,55 @@ bool frmPlacardMain::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void frmPlacardMain::leaveCheckLater(LeaveCheck check)
+{
+    m_pendingLeaveChecks.push_back(check);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            // A focus move made while a question is open is the asking
+            // handler's own doing, not the user leaving a box.
+            if (m_asking)
+                m_pendingLeaveChecks.clear();
+            else
+                runLeaveChecks();
+        },
+        Qt::QueuedConnection);
+}
+
+// Runs the checks still waiting, oldest first. True when one of them asked
+// the user something or loaded a vehicle: the window changed under a click
+// that may be waiting, so that click must not go on.
+bool frmPlacardMain::runLeaveChecks()
+{
+    const QScopedValueRollback asking(m_asking, true);
+    bool changed = false;
+    while (!m_pendingLeaveChecks.empty() && !changed) {
+        const LeaveCheck check = m_pendingLeaveChecks.front();
+        m_pendingLeaveChecks.erase(m_pendingLeaveChecks.begin());
+        changed = runLeaveCheck(check);
+    }
+    m_pendingLeaveChecks.clear();
+    return changed;
+}
+
+bool frmPlacardMain::runLeaveCheck(LeaveCheck check)
+{
+    switch (check) {
+    case LeaveCheck::StockNumber:
+    case LeaveCheck::Vin: {
+        const bool wasLoaded = recordLoaded();
+        Text1_LostFocus(check == LeaveCheck::StockNumber ? 0 : 1);
+        return !wasLoaded && recordLoaded();
+    }
+    case LeaveCheck::Model:
+        return checkModelBox() == setup::ModelFocus::ModelBox;
+    case LeaveCheck::PartNumber:
+        return offerMissingPartNumber();
+    }
+    return false;
 }
 
 void frmPlacardMain::keyPressEvent(QKeyEvent* event)
@@ -314,7 +379,13 @@ void frmPlacardMain::exit_Click()
 
 void frmPlacardMain::Combo2_LostFocus()
 {
-    switch (setup::checkTypedModel(m_context, *Combo2, this)) {
+    checkModelBox();
+}
+
+setup::ModelFocus frmPlacardMain::checkModelBox()
+{
+    const setup::ModelFocus focus = setup::checkTypedModel(m_context, *Combo2, this);
+    switch (focus) {
     case setup::ModelFocus::ModelBox:
         Combo2->setFocus();
         break;
@@ -324,6 +395,7 @@ void frmPlacardMain::Combo2_LostFocus()
     case setup::ModelFocus::Unchanged:
         break;
     }
+    return focus;
 }
 
 void frmPlacardMain::Label1_DblClick(int index)
@@ -421,7 +493,7 @@ void frmPlacardMain::print_Click()
 
 void frmPlacardMain::Help_Click()
 {
-    ui::msgBox(u"User Guide Located In Placard Directory"_s);
+    ui::msgBox(userGuideMessage(userGuideFolders()));
 }
 
 void frmPlacardMain::About_Click()

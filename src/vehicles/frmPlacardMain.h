@@ -1,5 +1,6 @@
 #pragma once
 
+#include "setup/ModelList.h"
 #include "vehicles/VehicleRecords.h"
 
 #include <QDialog>
@@ -71,7 +72,7 @@ public:
     // after a company was saved in the setup window.
     void companyChanged();
 
-    bool recordLoaded() const { return m_recordLoaded; }
+    bool recordLoaded() const { return m_loaded.has_value(); }
     // The catalogue items behind List1, line i is entry i.
     const std::vector<CatalogueItem>& catalogue() const { return m_catalogue; }
 
@@ -113,30 +114,58 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The focus-leave checks: each runs once the focus has moved on.
+    enum class LeaveCheck { StockNumber, Vin, Model, PartNumber };
+
+    // A stored vehicle on screen (Updating), as the look-up read it.
+    struct LoadedVehicle {
+        int key = 0;
+        QString stockNumber;
+        QString vin;
+        std::vector<ItemLine> lines;
+        // Saved from this window, so its own items and service agreement
+        // stand; an imported vehicle is completed from the defaults.
+        bool saved = true;
+    };
+
+    // The service-agreement fields of a new entry, kept while a vehicle is shown.
+    struct ServiceAgreementEntry {
+        bool available = false;
+        QString text;
+    };
+
     void createControls();
     void createMenus();
     void arrangeControls();
     void connectEvents();
+    void leaveCheckLater(LeaveCheck check);
+    bool runLeaveChecks();
+    bool runLeaveCheck(LeaveCheck check);
+    setup::ModelFocus checkModelBox();
+    bool offerMissingPartNumber();
 
     // Vehicle entry.
     void lookUp(int index);
     void showVehicle();
-    void showItemLines(int vehicleKey);
+    void showItemLines(const std::vector<ItemLine>& lines);
+    void showServiceAgreement(const QString& stored);
+    bool storedVehicleShown() const { return m_loaded && m_loaded->saved; }
     void selectStoredModel(const QString& model);
     void save();
-    bool validStockNumber(QString& stockNumber);
+    // Also gives the row the save writes to: none for a new vehicle.
+    bool validStockNumber(QString& stockNumber, std::optional<int>& target);
     bool validVin();
     bool validModel(QString& model);
     bool validMsrp(double& msrp);
     bool validServiceAgreement();
     std::optional<qint32> chosenKind(const QString& model);
-    std::vector<CatalogueItem> tickedItems() const;
+    std::vector<CatalogueItem> itemsToSave();
     void writeVehicle(const VehicleEntry& entry, std::optional<int> target);
     void resetWindow();
 
     // Item lists.
     bool itemListed(const QString& pn) const;
-    void addCatalogueLine(const CatalogueItem& item, bool itemListWasEmpty);
+    void addCatalogueLine(const CatalogueItem& item, bool offerDefaults);
     void insertItem(const CatalogueItem& item);
     void removeItem(const QString& pn);
     void setItemCount();
@@ -148,9 +177,12 @@ private:
     printing::PrinterSystem& m_printers;
     std::vector<CatalogueItem> m_catalogue;
     QString m_servAgreeDefault;
-    bool m_recordLoaded = false;
-    // The loaded vehicle's key while Updating.
-    std::optional<int> m_loadedKey;
+    std::optional<LoadedVehicle> m_loaded;
+    ServiceAgreementEntry m_entryServiceAgreement;
+    std::vector<LeaveCheck> m_pendingLeaveChecks;
+    // Set while a handler that may ask the user something runs, so that a
+    // second question never opens over the first.
+    bool m_asking = false;
 };
 
 } // namespace vehicles

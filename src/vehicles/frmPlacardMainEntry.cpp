@@ -14,7 +14,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +29,28 @@ const QString updateCaption = u"&Update"_s;
 const QString vehicleChangedMessage =
     u"This vehicle was changed at another workstation after you opened it. Nothing was saved; "
     "your changes are still on the screen. Open the vehicle again to see the other changes."_s;
+
+QString stockNumberTakenMessage(const QString& stockNumber)
+{
+    return u"Stock Number %1 belongs to another vehicle. Nothing was saved; choose another "
+           "stock number, or open that vehicle to change it."_s.arg(stockNumber);
+}
+
+// The window manager may cut a long title, so the text names the vehicle too.
+QString deleteQuestion(const QString& stockNumber, const QString& vin)
+{
+    QString text = u"Are you sure you want to delete this record?\rStock Number: "_s + stockNumber;
+    if (!vin.isEmpty())
+        text += u"\rVIN: "_s + vin;
+    return text + u"\rDelete it?"_s;
+}
+
+bool inCatalogue(const std::vector<CatalogueItem>& catalogue, const QString& pn)
+{
+    return std::any_of(catalogue.begin(), catalogue.end(), [&pn](const CatalogueItem& item) {
+        return item.pn.trimmed().compare(pn.trimmed(), Qt::CaseInsensitive) == 0;
+    });
+}
 
 QString errorDescription()
 {
@@ -44,7 +69,7 @@ QString errorDescription()
 
 void frmPlacardMain::Text1_LostFocus(int index)
 {
-    if (index > 1 || m_recordLoaded)
+    if (index > 1 || m_loaded)
         return;
     try {
         lookUp(index);
@@ -61,23 +86,41 @@ void frmPlacardMain::lookUp(int index)
     const auto field = index == 0 ? LookupField::StockNumber : LookupField::Vin;
     if (!findVehicle(m_context, field, text))
         return;
+    m_entryServiceAgreement = {Check1->isChecked(), Text1[3]->text()};
     showVehicle();
     Command1->setText(updateCaption);
     Command2->setText(u"&Cancel"_s);
     mnuDelete->setEnabled(true);
-    m_recordLoaded = true;
     FillItemList();
+    if (storedVehicleShown())
+        showServiceAgreement(m_context.vehicles.value(u"servagree"_s).toString());
 }
 
 void frmPlacardMain::showVehicle()
 {
     const core::ResultSet& row = m_context.vehicles;
-    m_loadedKey = row.value(u"pkey"_s).toInt();
-    Text1[0]->setText(row.value(u"stocknum"_s).toString());
-    Text1[1]->setText(row.value(u"vin"_s).toString());
+    LoadedVehicle vehicle;
+    vehicle.key = row.value(u"pkey"_s).toInt();
+    vehicle.stockNumber = row.value(u"stocknum"_s).toString();
+    vehicle.vin = row.value(u"vin"_s).toString();
+    // Status null counts as saved, not printed.
+    vehicle.saved = row.value(u"status"_s).toInt() >= 0;
+    Text1[0]->setText(vehicle.stockNumber);
+    Text1[1]->setText(vehicle.vin);
     selectStoredModel(row.value(u"model"_s).toString());
     Text1[2]->setText(printing::jCur(row.value(u"msrp"_s).toDouble()));
-    showItemLines(*m_loadedKey);
+    vehicle.lines = openItemLines(m_context, vehicle.key);
+    showItemLines(vehicle.lines);
+    m_loaded = std::move(vehicle);
+}
+
+void frmPlacardMain::showServiceAgreement(const QString& stored)
+{
+    Text1[3]->setText(stored);
+    // Saved without a text, the vehicle saves again without one.
+    if (stored.isEmpty())
+        Check1->setChecked(false);
+    Text1[3]->setEnabled(Check1->isChecked());
 }
 
 void frmPlacardMain::selectStoredModel(const QString& model)
@@ -99,9 +142,8 @@ void frmPlacardMain::selectStoredModel(const QString& model)
     Combo2->setEditText(found >= 0 ? Combo2->itemText(found) : model);
 }
 
-void frmPlacardMain::showItemLines(int vehicleKey)
+void frmPlacardMain::showItemLines(const std::vector<ItemLine>& lines)
 {
-    const std::vector<ItemLine> lines = openItemLines(m_context, vehicleKey);
     m_context.listSyncBusy = 255;
     List2->clear();
     VScroll1->setMinimum(0);
@@ -117,6 +159,12 @@ void frmPlacardMain::showItemLines(int vehicleKey)
 
 void frmPlacardMain::Command1_Click()
 {
+    // A click that comes while a question is open is dropped; the checks of a
+    // box just left come first, and a check that had something to say ends
+    // the click.
+    if (m_asking || runLeaveChecks())
+        return;
+    const QScopedValueRollback asking(m_asking, true);
     const QString caption = Command1->text();
     try {
         save();
@@ -129,10 +177,11 @@ void frmPlacardMain::Command1_Click()
 void frmPlacardMain::save()
 {
     QString stockNumber;
+    std::optional<int> target;
     QString model;
     double msrp = 0;
-    if (!validStockNumber(stockNumber) || !validVin() || !validModel(model) || !validMsrp(msrp) ||
-        !validServiceAgreement())
+    if (!validStockNumber(stockNumber, target) || !validVin() || !validModel(model) ||
+        !validMsrp(msrp) || !validServiceAgreement())
         return;
     const std::optional<qint32> kind = chosenKind(model);
     if (!kind) {
@@ -140,26 +189,24 @@ void frmPlacardMain::save()
         Combo2->setFocus();
         return;
     }
-    // Update writes the loaded vehicle's own row; a confirmed replace of a new
-    // entry writes the stored one instead of adding a second vehicle.
-    std::optional<int> target = m_loadedKey;
-    if (Command1->text() != updateCaption)
-        target = firstActiveVehicle(m_context, stockNumber);
-    const VehicleEntry entry{Text1[0]->text().left(50).trimmed(),
-                             Text1[1]->text(),
-                             model,
-                             *kind,
-                             msrp,
-                             Text1[3]->text()};
+    const VehicleEntry entry{
+        Text1[0]->text().trimmed(), Text1[1]->text(), model, *kind, msrp, Text1[3]->text()};
     writeVehicle(entry, target);
 }
 
-bool frmPlacardMain::validStockNumber(QString& stockNumber)
+bool frmPlacardMain::validStockNumber(QString& stockNumber, std::optional<int>& target)
 {
-    stockNumber = Text1[0]->text().left(100).trimmed().toUpper();
+    stockNumber = Text1[0]->text().trimmed().toUpper();
     // Blanks alone would store a vehicle without a stock number.
     if (stockNumber.isEmpty()) {
         ui::msgBox(u"Must have a valid Stock Number"_s);
+        Text1[0]->setFocus();
+        return false;
+    }
+    // A loaded vehicle renamed onto another's stock number would make two
+    // vehicles of one stock number.
+    if (m_loaded && vehicleWithStockNumber(m_context, stockNumber, m_loaded->key)) {
+        ui::msgBox(stockNumberTakenMessage(stockNumber));
         Text1[0]->setFocus();
         return false;
     }
@@ -168,6 +215,15 @@ bool frmPlacardMain::validStockNumber(QString& stockNumber)
             u"This stock number is already in the database.\rDo you want to replace it / update it?"_s,
             u"Found Stock Number: "_s + Text1[0]->text()))
         return false;
+    // Update writes the loaded vehicle's own row; a new entry whose stock
+    // number is stored (a confirmed replace, or an imported vehicle being
+    // completed) writes that row instead of adding a second vehicle. Taken
+    // now: a vehicle added elsewhere while a later question is open is then
+    // refused by the database, never overwritten.
+    if (Command1->text() == updateCaption && m_loaded)
+        target = m_loaded->key;
+    else
+        target = vehicleWithStockNumber(m_context, stockNumber);
     return true;
 }
 
@@ -211,7 +267,7 @@ bool frmPlacardMain::validModel(QString& model)
 
 bool frmPlacardMain::validMsrp(double& msrp)
 {
-    const std::optional<double> amount = msrpAmount(Text1[2]->text().left(20));
+    const std::optional<double> amount = msrpAmount(Text1[2]->text());
     if (!amount) {
         ui::msgBox(u"Must have a valid MSRP Amount"_s);
         Text1[2]->setFocus();
@@ -239,20 +295,41 @@ std::optional<qint32> frmPlacardMain::chosenKind(const QString& model)
     return modelKind(m_context, model);
 }
 
-std::vector<CatalogueItem> frmPlacardMain::tickedItems() const
+std::vector<CatalogueItem> frmPlacardMain::itemsToSave()
 {
-    std::vector<CatalogueItem> ticked;
+    std::vector<CatalogueItem> items;
     for (int i = 0; i < List1->count() && i < int(m_catalogue.size()); ++i) {
         if (List1->item(i)->checkState() == Qt::Checked)
-            ticked.push_back(m_catalogue[size_t(i)]);
+            items.push_back(m_catalogue[size_t(i)]);
     }
-    return ticked;
+    // Lines of items deleted from the catalogue have no tick box to lose
+    // them by; they stay with the vehicle.
+    if (m_loaded) {
+        std::vector<ItemLine> kept;
+        for (const ItemLine& line : m_loaded->lines) {
+            if (!inCatalogue(m_catalogue, line.pn))
+                kept.push_back(line);
+        }
+        for (CatalogueItem& item : storedLineItems(m_context, kept))
+            items.push_back(std::move(item));
+    }
+    // In part-number order, as the catalogue writes them.
+    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+        return a.pn.compare(b.pn, Qt::CaseInsensitive) < 0;
+    });
+    return items;
 }
 
 void frmPlacardMain::writeVehicle(const VehicleEntry& entry, std::optional<int> target)
 {
     try {
-        saveVehicle(m_context, entry, tickedItems(), target);
+        saveVehicle(m_context, entry, itemsToSave(), target);
+    } catch (const StockNumberTaken&) {
+        core::LogError(u"Stock number taken by another vehicle, not saved, Stock Number: "_s +
+                       entry.stockText);
+        ui::msgBox(stockNumberTakenMessage(entry.stockText.toUpper()));
+        Text1[0]->setFocus();
+        return;
     } catch (const VehicleRowMissing&) {
         core::LogError(u"Error Finding ID, Stock Number :"_s + entry.stockText);
         ui::msgBox(u"Error Saving File"_s);
@@ -269,6 +346,10 @@ void frmPlacardMain::writeVehicle(const VehicleEntry& entry, std::optional<int> 
 
 void frmPlacardMain::resetWindow()
 {
+    if (m_loaded) {
+        Check1->setChecked(m_entryServiceAgreement.available);
+        Text1[3]->setText(m_entryServiceAgreement.text);
+    }
     m_context.listSyncBusy = 255;
     List2->clear();
     VScroll1->setRange(0, 0);
@@ -281,20 +362,23 @@ void frmPlacardMain::resetWindow()
     Text2->clear();
     Combo2->setCurrentIndex(-1);
     Combo2->clearEditText();
-    m_recordLoaded = false;
-    m_loadedKey.reset();
+    m_loaded.reset();
     FillItemList();
     Text1[0]->setFocus();
 }
 
+// Deletes the vehicle on screen as it was loaded, whatever its boxes say now.
 void frmPlacardMain::mnuDelete_Click()
 {
-    const QString stock = Text1[0]->text();
-    if (!ui::askYesNo(u"Are you sure you want to delete this record?\rDelete it?"_s,
-                      u"Delete Record: "_s + stock + u' ' + Text1[1]->text()))
+    if (!m_loaded)
+        return;
+    const LoadedVehicle vehicle = *m_loaded;
+    const QString stock = vehicle.stockNumber;
+    if (!ui::askYesNo(deleteQuestion(vehicle.stockNumber, vehicle.vin),
+                      u"Delete Record: "_s + stock + u' ' + vehicle.vin))
         return;
     try {
-        if (deleteVehicles(m_context, stock) == 0)
+        if (deleteVehicle(m_context, vehicle.key) == 0)
             ui::msgBox(u"Error Deleting Record, Stock Number: "_s + stock);
     } catch (...) {
         // Nothing went; the vehicle stays on screen to try again.

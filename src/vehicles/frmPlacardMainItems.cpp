@@ -45,17 +45,21 @@ int selectedRow(const QListWidget* list)
 
 void frmPlacardMain::FillItemList()
 {
-    const bool itemListWasEmpty = List2->count() == 0;
+    // A stored vehicle shows what it was saved with, no items included; the
+    // defaults are for a new entry and an import being completed.
+    const bool offerDefaults = List2->count() == 0 && !storedVehicleShown();
     m_catalogue = openCatalogue(m_context);
     {
         ListSync busy(m_context.listSyncBusy);
         List1->clear();
         for (const CatalogueItem& item : m_catalogue)
-            addCatalogueLine(item, itemListWasEmpty);
+            addCatalogueLine(item, offerDefaults);
         VScroll1->setMaximum(List2->count());
         VScroll1->setMinimum(0);
         VScroll1->setValue(0);
     }
+    if (storedVehicleShown())
+        return;
     if (m_context.company.isOpen() && !m_context.company.eof() &&
         m_context.company.value(u"t12"_s).toInt() == 1) {
         Text1[3]->setEnabled(true);
@@ -66,16 +70,16 @@ void frmPlacardMain::FillItemList()
     }
 }
 
-void frmPlacardMain::addCatalogueLine(const CatalogueItem& item, bool itemListWasEmpty)
+void frmPlacardMain::addCatalogueLine(const CatalogueItem& item, bool offerDefaults)
 {
     auto* line = new QListWidgetItem(catalogueLine(item), List1);
     line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
     bool ticked = false;
-    if (itemListWasEmpty && item.status == 2) {
+    if (offerDefaults && item.status == 2) {
         ticked = true;
         auto* entry = new QListWidgetItem(item.pn.toUpper(), List2);
         entry->setData(Qt::UserRole, item.pos);
-    } else if (!itemListWasEmpty) {
+    } else if (!offerDefaults) {
         ticked = itemListed(item.pn);
     }
     line->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
@@ -162,14 +166,21 @@ void frmPlacardMain::Text2_KeyUp()
 
 void frmPlacardMain::Text2_LostFocus()
 {
+    offerMissingPartNumber();
+}
+
+// True when it asked.
+bool frmPlacardMain::offerMissingPartNumber()
+{
     if (Text2->text().isEmpty() || selectedRow(List1) >= 0)
-        return;
-    if (!ui::askYesNo(u"Item Part Number does not exits.\rWould you like to add?"_s,
-                      u"Part Number not Found"_s))
-        return;
-    catalogue::frmPlacardItems window(m_context, Text2->text().toUpper(), this);
-    showModal(window);
-    FillItemList();
+        return false;
+    if (ui::askYesNo(u"Item Part Number does not exits.\rWould you like to add?"_s,
+                     u"Part Number not Found"_s)) {
+        catalogue::frmPlacardItems window(m_context, Text2->text().toUpper(), this);
+        showModal(window);
+        FillItemList();
+    }
+    return true;
 }
 
 void frmPlacardMain::List2_Click()

@@ -2,6 +2,7 @@
 // disk. After each, a vehicle is marked printed exactly when its sticker is in
 // a complete PDF file, once, and the folder holds nothing else.
 #include "core/Database.h"
+#include "support/MachineTests.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -188,8 +189,8 @@ TEST_F(PrintRun, FullDiskFailsWithTheReasonKeepingTheFilesThatCameOut)
     const QString copy = home.file(u"copy"_s);
     const QString result = printOntoSmallDisk(home, u"1200k"_s, copy);
     if (result.startsWith(u"99\n"_s))
-        GTEST_SKIP() << "this machine lets no test mount a small file system: "
-                     << result.toStdString();
+        PLACARD_SKIP_UNAVAILABLE("this machine lets no test mount a small file system: " +
+                                 result.toStdString());
     EXPECT_TRUE(result.startsWith(u"1\n"_s)) << result.toStdString();
     EXPECT_TRUE(result.contains(u"500 Placards Printed"_s)) << result.toStdString();
     EXPECT_TRUE(result.contains(u"No space left on device"_s)) << result.toStdString();
@@ -315,11 +316,11 @@ CliRun printOn(const TempHome& home, const PrintServer& server, const QString& p
 TEST_F(PrintRun, PrinterQueueMarksOnlyAcceptedJobs)
 {
     if (!QFile::exists(u"/usr/sbin/cupsd"_s))
-        GTEST_SKIP() << "the print system (CUPS) is not installed";
+        PLACARD_SKIP_UNAVAILABLE("the print system (CUPS) is not installed");
     makeDealer(home, 10);
     PrintServer server(home.file(u"cups"_s));
     if (!server.running())
-        GTEST_SKIP() << "the print system (CUPS) would not start here";
+        PLACARD_SKIP_UNAVAILABLE("the print system (CUPS) would not start here");
     ASSERT_TRUE(server.admin(u"lpadmin"_s, {u"-p"_s, u"q"_s, u"-v"_s, u"file:///dev/null"_s,
                                             u"-E"_s, u"-m"_s, u"raw"_s}));
     const auto unprinted = [this] {

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlRecord>
 
 #include <gtest/gtest.h>
@@ -150,6 +151,96 @@ TEST_F(DatabaseTest, TextComparesWithoutRegardToCase)
     addVehicle(u"abc123"_s);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data WHERE stocknum = ?"_s, {u"ABC123"_s}), 1);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM data WHERE STOCKNUM = 'AbC123'"_s), 1);
+}
+
+struct CaseOfLetters {
+    const char* why;
+    QString stored;
+    QString typed;
+    bool same;
+};
+
+const CaseOfLetters caseOfLetters[] = {
+    {"A to Z", u"ABC123"_s, u"abc123"_s, true},
+    {"acute accent", u"\u00c91"_s, u"\u00e91"_s, true},
+    {"diaeresis", u"CITRO\u00cbN C4"_s, u"citro\u00ebn c4"_s, true},
+    {"capital sharp s", u"STRA\u1e9eE"_s, u"stra\u00dfe"_s, true},
+    {"Greek", u"\u0391\u039b\u03a6\u0391"_s, u"\u03b1\u03bb\u03c6\u03b1"_s, true},
+    {"Cyrillic", u"\u0416\u0423\u041a-7"_s, u"\u0436\u0443\u043a-7"_s, true},
+    {"an accent is not a case", u"\u00c91"_s, u"E1"_s, false},
+    {"sharp s is not ss", u"STRASSE"_s, u"stra\u00dfe"_s, false},
+};
+
+// Stock numbers, VINs, models and part numbers are found however their letters
+// were typed, whatever the alphabet.
+TEST_F(DatabaseTest, EveryLetterComparesWithoutRegardToCase)
+{
+    const struct {
+        const char* table;
+        const char* column;
+    } columns[] = {{"Data", "stocknum"}, {"Data", "vin"},     {"Data", "model"}, {"Data", "key"},
+                   {"Items", "pn"},      {"Models", "model"}, {"Details", "pn"}};
+    int company = 0;
+    for (const CaseOfLetters& c : caseOfLetters) {
+        SCOPED_TRACE(c.why);
+        ++company;
+        for (const auto& column : columns) {
+            SCOPED_TRACE(column.column);
+            const QString table = QString::fromLatin1(column.table);
+            const QString name = u'[' + QString::fromLatin1(column.column) + u']';
+            context.db.execute(u"INSERT INTO %1 (compid, %2) VALUES (?, ?)"_s.arg(table, name),
+                               {company, c.stored});
+            EXPECT_EQ(
+                count(u"SELECT COUNT(*) FROM %1 WHERE compid = ? AND %2 = ?"_s.arg(table, name),
+                      {company, c.typed}),
+                c.same ? 1 : 0);
+        }
+    }
+}
+
+// A file opened again searches its indexes with the folding they were built
+// with, and the ordinary sqlite3 tool still reads it.
+TEST(SqliteFile, IndexesFoldEveryLetterAndTheSqliteToolReadsTheFile)
+{
+    TempHome home;
+    // Folded order and byte order disagree on these, so an index built one
+    // way and searched the other misses rows.
+    const QStringList stocks = {u"\u00c92"_s,      u"\u00e91"_s, u"\u0416\u0423\u041a"_s,
+                                u"\u0436\u0430"_s, u"A1"_s,      u"z9"_s};
+    {
+        core::AppContext context;
+        ASSERT_EQ(core::OpenDatabase(context), 0);
+        for (const QString& stock : stocks)
+            context.db.execute(u"INSERT INTO Data (compid, stocknum, status) VALUES (1, ?, 0)"_s,
+                               {stock});
+    }
+    core::AppContext context;
+    ASSERT_EQ(core::OpenDatabase(context), 0);
+    const QString lookUp =
+        u"SELECT COUNT(*) FROM Data WHERE compid = 1 AND stocknum = ? AND status = 0"_s;
+    QSqlQuery& plan = context.db.query(u"EXPLAIN QUERY PLAN "_s + lookUp, {stocks[0]});
+    ASSERT_TRUE(plan.next());
+    const QString step = plan.value(3).toString();
+    plan.finish();
+    EXPECT_TRUE(step.contains(u"USING"_s) && step.contains(u"INDEX"_s)) << step.toStdString();
+    for (const QString& stock : stocks) {
+        for (const QString& typed : {stock.toUpper(), stock.toLower()}) {
+            QSqlQuery& q = context.db.query(lookUp, {typed});
+            EXPECT_TRUE(q.next() && q.value(0).toInt() == 1) << typed.toStdString();
+            q.finish();
+        }
+    }
+    QSqlQuery& check = context.db.query(u"PRAGMA integrity_check"_s);
+    EXPECT_TRUE(check.next() && check.value(0).toString() == u"ok"_s);
+    check.finish();
+    context.db.close();
+
+    QProcess tool;
+    tool.start(u"sqlite3"_s,
+               {home.file(u"placard.db"_s), u"SELECT stocknum FROM Data ORDER BY pkey"_s});
+    ASSERT_TRUE(tool.waitForFinished(30000)) << "the sqlite3 tool (Debian package sqlite3)";
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(tool.readAllStandardOutput()), stocks.join(u'\n') + u'\n');
 }
 
 TEST_F(DatabaseTest, QuotesInValuesAreStoredAndFoundAsTyped)
@@ -450,88 +541,127 @@ TEST_F(DatabaseTest, WritesStoreEveryValueAsQtWouldBindIt)
     EXPECT_EQ(rows, int(std::size(values)));
 }
 
-struct OpenFailure : ::testing::Test {
+// Settings that cannot be opened: the message and the log line name the
+// server and the database, nothing is created or changed, and no password
+// shows. "{home}" stands for the program directory.
+struct OpenFailureCase {
+    const char* name;
+    int dataType;           // 1 a server through ODBC, 2 a file
+    QString database;       // the Database setting
+    QByteArray fileContent; // written at that path first, unless null
+    QString server;         // the Server setting, unless empty ("localhost")
+    QString password;       // the DbPassword setting, unless empty
+    QString description;    // what the message gives as the reason, unless empty
+};
+
+void PrintTo(const OpenFailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OpenFailure : public ::testing::TestWithParam<OpenFailureCase> {
+protected:
+    QString resolved(QString text) const { return text.replace(u"{home}"_s, home.path()); }
+
     TempHome home;
     ScriptedPrompter prompts;
     core::AppContext context;
-
-    void expectFailureShown(const QString& server, const QString& database)
-    {
-        prompts.answer(ui::Answer::Ok);
-        EXPECT_EQ(core::OpenDatabase(context), 1);
-        EXPECT_FALSE(context.db.isOpen());
-        ASSERT_EQ(prompts.shown().size(), 1u);
-        const QString text = prompts.shown()[0].text;
-        EXPECT_TRUE(text.startsWith(u"Error Opening Database \rDescription: "_s))
-            << text.toStdString();
-        EXPECT_TRUE(text.contains(u"\rError Number: "_s));
-        EXPECT_TRUE(text.endsWith(u"\rServer: "_s + server + u"  Database: "_s + database))
-            << text.toStdString();
-        EXPECT_EQ(prompts.shown()[0].title, ui::programTitle);
-        const QStringList log = home.errorLogLines();
-        ASSERT_EQ(log.size(), 1);
-        EXPECT_TRUE(log[0].startsWith(u"Msg: Error Opening Database, Server: "_s + server +
-                                      u"  Database: "_s + database + u"  Error: "_s))
-            << log[0].toStdString();
-    }
 };
 
-TEST_F(OpenFailure, FolderThatDoesNotExist)
+TEST_P(OpenFailure, IsShownAndLoggedAndTouchesNothing)
 {
-    core::RegSaveValue(u"Database"_s, u"/nonexistent/dir/placard.db"_s);
-    expectFailureShown(u"localhost"_s, u"/nonexistent/dir/placard.db"_s);
-}
+    const OpenFailureCase& c = GetParam();
+    const QString database = resolved(c.database);
+    const QString server = c.server.isEmpty() ? u"localhost"_s : c.server;
+    if (!c.fileContent.isNull()) {
+        QFile file(database);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.fileContent);
+    }
+    context.DataType = qint16(c.dataType);
+    core::RegSaveValue(u"Database"_s, database);
+    if (!c.server.isEmpty())
+        core::RegSaveValue(u"Server"_s, c.server);
+    if (!c.password.isEmpty()) {
+        core::RegSaveValue(u"DbUser"_s, u"dealer"_s);
+        core::RegSaveValue(u"DbPassword"_s, c.password);
+    }
 
-// A mistyped name must not leave the dealer working in a new, empty database.
-TEST_F(OpenFailure, NamedFileThatDoesNotExistIsNotCreated)
-{
-    for (const QString& name : {u"missing.db"_s, u"shop ?#%20 main.db"_s}) {
-        SCOPED_TRACE(name.toStdString());
-        const QString path = home.file(name);
-        core::RegSaveValue(u"Database"_s, path);
-        prompts.answer(ui::Answer::Ok);
-        EXPECT_EQ(core::OpenDatabase(context), 1);
-        ASSERT_FALSE(prompts.shown().empty());
-        EXPECT_TRUE(prompts.shown().back().text.contains(
-            u"Description: Database file not found: "_s + path + u'\r'))
-            << prompts.shown().back().text.toStdString();
-        EXPECT_TRUE(prompts.shown().back().text.endsWith(u"  Database: "_s + path));
-        EXPECT_FALSE(QFileInfo::exists(path));
+    prompts.answer(ui::Answer::Ok);
+    EXPECT_EQ(core::OpenDatabase(context), 1);
+    EXPECT_FALSE(context.db.isOpen());
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    const QString text = prompts.shown()[0].text;
+    EXPECT_TRUE(
+        text.startsWith(u"Error Opening Database \rDescription: "_s + resolved(c.description)))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(u"\rError Number: "_s));
+    EXPECT_TRUE(text.endsWith(u"\rServer: "_s + server + u"  Database: "_s + database))
+        << text.toStdString();
+    EXPECT_EQ(prompts.shown()[0].title, ui::programTitle);
+    const QStringList log = home.errorLogLines();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith(u"Msg: Error Opening Database, Server: "_s + server +
+                                  u"  Database: "_s + database + u"  Error: "_s))
+        << log[0].toStdString();
+
+    if (c.fileContent.isNull()) {
+        EXPECT_FALSE(QFileInfo::exists(database)) << "a mistyped name is not created";
+    } else {
+        QFile file(database);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.fileContent);
+    }
+    if (database != home.file(u"placard.db"_s)) {
         EXPECT_FALSE(QFileInfo::exists(home.file(u"placard.db"_s)));
+    }
+    if (!c.password.isEmpty()) {
+        EXPECT_FALSE(text.contains(c.password));
+        EXPECT_FALSE(home.read(u"placard.log"_s).contains(c.password));
     }
 }
 
-TEST_F(OpenFailure, DefaultFileIsNotCreatedOnceTheSettingsNameIt)
-{
-    core::RegSaveValue(u"Database"_s, home.file(u"placard.db"_s));
-    expectFailureShown(u"localhost"_s, home.file(u"placard.db"_s));
-    EXPECT_FALSE(QFileInfo::exists(home.file(u"placard.db"_s)));
-}
-
-TEST_F(OpenFailure, FileThatIsNotADatabaseIsLeftAlone)
-{
-    QFile file(home.file(u"placard.db"_s));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    const QByteArray junk(4096, 'x');
-    file.write(junk);
-    file.close();
-    expectFailureShown(u"localhost"_s, home.file(u"placard.db"_s));
-    QFile again(home.file(u"placard.db"_s));
-    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
-    EXPECT_EQ(again.readAll(), junk);
-}
-
-TEST_F(OpenFailure, ServerConnectionNeverShowsTheCredentials)
-{
-    context.DataType = 1;
-    core::RegSaveValue(u"Server"_s, u"db.invalid"_s);
-    core::RegSaveValue(u"Database"_s, u"Placard"_s);
-    core::RegSaveValue(u"DbUser"_s, u"dealer"_s);
-    core::RegSaveValue(u"DbPassword"_s, u"s3cret;pw"_s);
-    expectFailureShown(u"db.invalid"_s, u"Placard"_s);
-    EXPECT_FALSE(prompts.shown()[0].text.contains(u"s3cret"_s));
-    EXPECT_FALSE(home.read(u"placard.log"_s).contains(u"s3cret"_s));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenFailure,
+    ::testing::Values(
+        OpenFailureCase{"folder_that_does_not_exist",
+                        2,
+                        u"/nonexistent/dir/placard.db"_s,
+                        {},
+                        {},
+                        {},
+                        u"Database file not found: /nonexistent/dir/placard.db\r"_s},
+        OpenFailureCase{"named_file_that_does_not_exist",
+                        2,
+                        u"{home}/missing.db"_s,
+                        {},
+                        {},
+                        {},
+                        u"Database file not found: {home}/missing.db\r"_s},
+        OpenFailureCase{"missing_name_with_blanks_and_uri_characters",
+                        2,
+                        u"{home}/shop ?#%20 main.db"_s,
+                        {},
+                        {},
+                        {},
+                        u"Database file not found: {home}/shop ?#%20 main.db\r"_s},
+        OpenFailureCase{"default_file_named_in_the_settings",
+                        2,
+                        u"{home}/placard.db"_s,
+                        {},
+                        {},
+                        {},
+                        u"Database file not found: {home}/placard.db\r"_s},
+        OpenFailureCase{"file_that_is_not_a_database",
+                        2,
+                        u"{home}/placard.db"_s,
+                        QByteArray(4096, 'x'),
+                        {},
+                        {},
+                        {}},
+        OpenFailureCase{
+            "server_through_odbc", 1, u"Placard"_s, {}, u"db.invalid"_s, u"s3cret;pw"_s, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DatabaseCreation, FirstStartWithoutADatabaseSettingCreatesTheDefaultFile)
 {

@@ -3,6 +3,8 @@
 #include "core/Settings.h"
 #include "support/TempHome.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -95,6 +97,43 @@ TEST_F(SchemaUpgrade, StockNumbersSharedBeforeTheUpgradeAreLoggedAndKept)
         u"UPDATE Data SET stocknum = 'A100B' WHERE pkey = (SELECT MAX(pkey) FROM Data)"_s);
     reopen();
     EXPECT_THROW(addVehicle(u"A100"_s), core::DbError);
+}
+
+// A file whose rows an earlier version wrote: its indexes were sorted by
+// A to Z alone, and searching them by the folding of every letter misses rows
+// unless the upgrade sorts them again.
+TEST(SqliteFileUpgrade, IndexesWrittenBeforeEveryLetterFoldedAreSortedAgain)
+{
+    TempHome home;
+    {
+        core::AppContext context;
+        ASSERT_EQ(core::OpenDatabase(context), 0);
+        makeVersion1(context.db);
+    }
+    const QStringList stocks = {u"\u00c92"_s,      u"\u00e91"_s, u"\u0416\u0423\u041a"_s,
+                                u"\u0436\u0430"_s, u"A1"_s,      u"z9"_s};
+    QStringList inserts;
+    for (const QString& stock : stocks)
+        inserts << u"INSERT INTO Data (compid, stocknum, status) VALUES (1, '%1', 0);"_s.arg(stock);
+    QProcess tool;
+    tool.start(u"sqlite3"_s, {home.file(u"placard.db"_s), inserts.join(u' ')});
+    ASSERT_TRUE(tool.waitForFinished(30000)) << "the sqlite3 tool (Debian package sqlite3)";
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+
+    core::AppContext context;
+    ASSERT_EQ(core::OpenDatabase(context), 0);
+    const QString lookUp =
+        u"SELECT COUNT(*) FROM Data WHERE compid = 1 AND stocknum = ? AND status = 0"_s;
+    for (const QString& stock : stocks) {
+        for (const QString& typed : {stock.toUpper(), stock.toLower()}) {
+            QSqlQuery& q = context.db.query(lookUp, {typed});
+            EXPECT_TRUE(q.next() && q.value(0).toInt() == 1) << typed.toStdString();
+            q.finish();
+        }
+    }
+    QSqlQuery& check = context.db.query(u"PRAGMA integrity_check"_s);
+    EXPECT_TRUE(check.next() && check.value(0).toString() == u"ok"_s);
+    check.finish();
 }
 
 } // namespace

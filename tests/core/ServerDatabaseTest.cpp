@@ -110,6 +110,36 @@ TEST_F(ServerDatabase, FailuresAtTheDoorAreShownWithoutThePassword)
     }
 }
 
+// Under the C locale citext folds only A to Z: "\u00e91" would not find "\u00c91".
+TEST_F(ServerDatabase, DatabaseThatFoldsOnlyAToZIsNotInstalledAndIsLoggedWhenInUse)
+{
+    testing_support::runOnServer(u"DROP DATABASE "_s + home.serverDatabase() + u" WITH (FORCE)"_s);
+    testing_support::runOnServer(u"CREATE DATABASE "_s + home.serverDatabase() +
+                                 u" TEMPLATE template0 LOCALE 'C'"_s);
+    prompts.answer(ui::Answer::Ok);
+    EXPECT_EQ(core::OpenDatabase(context), 1);
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_TRUE(prompts.shown()[0].text.contains(
+        u"Description: Not installed: the database compares letters beyond A to Z with regard "
+        "to case, because its character type (LC_CTYPE) is not a UTF-8 locale."_s))
+        << prompts.shown()[0].text.toStdString();
+    {
+        core::Database db;
+        home.openDatabase(db);
+        EXPECT_TRUE(db.hasNoTables());
+        // As a database installed before the check would be.
+        core::installSchema(db);
+    }
+    core::AppContext inUse;
+    inUse.DataType = context.DataType;
+    ASSERT_EQ(core::OpenDatabase(inUse), 0);
+    const QStringList log = home.errorLogLines();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_TRUE(log[1].startsWith(u"Msg: Database opened, but the database compares letters "
+                                  "beyond A to Z with regard to case"_s))
+        << log[1].toStdString();
+}
+
 // A server of its own, so restarting it disturbs no other test.
 TEST_F(ServerDatabase, StatementAfterAServerRestartReconnectsOnce)
 {

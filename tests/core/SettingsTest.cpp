@@ -1,16 +1,25 @@
 #include "core/Settings.h"
 #include "core/Paths.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TempHome.h"
 #include "support/TestText.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
+
 using namespace Qt::StringLiterals;
+using testing_support::ScriptedPrompter;
 using testing_support::str;
 using testing_support::TempHome;
 
@@ -214,10 +223,10 @@ TEST(Settings, ValuesQSettingsQuotedReadAsTheyWereSaved)
     TempHome home;
     {
         QSettings old(home.file(u"placard.ini"_s), QSettings::IniFormat);
-        for (qsizetype i = 0; i < std::size(values); ++i)
+        for (std::size_t i = 0; i < std::size(values); ++i)
             old.setValue(u"Setup/Value"_s + QString::number(i), values[i]);
     }
-    for (qsizetype i = 0; i < std::size(values); ++i) {
+    for (std::size_t i = 0; i < std::size(values); ++i) {
         EXPECT_EQ(str(core::RegGetValue(u"Value"_s + QString::number(i), u"dflt"_s)),
                   str(values[i]));
     }
@@ -329,18 +338,55 @@ TEST(Settings, UnreadableOrMalformedFileGivesDefaults)
     EXPECT_EQ(core::setting(u"CompID"_s), u"0"_s);
 }
 
+// Files this process writes may not grow past a size, whoever runs it (root
+// too), while the object lives; a write past it fails instead of ending the
+// process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_previous.rlim_max};
+        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+    bool m_set = false;
+};
+
 TEST(Settings, FailedWriteIsSilentAndKeepsFile)
 {
     TempHome home;
-    core::RegSaveValue(u"CompID"_s, u"4"_s);
-    QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    QFile::setPermissions(home.file(u"placard.ini"_s), QFileDevice::ReadOwner);
-    core::RegSaveValue(u"CompID"_s, u"5"_s);
-    QFile::setPermissions(home.path(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    // Root ignores permissions; either way the file must still be whole.
-    const QString value = core::setting(u"CompID"_s);
-    EXPECT_TRUE(value == u"4"_s || value == u"5"_s) << value.toStdString();
+    ScriptedPrompter prompts;
+    const QByteArray before = "[Setup]\nCompID=4\nPrinter=PDF\n";
+    writeIni(home, before);
+    {
+        // The new file would be larger than the limit; the log line is not.
+        FileSizeLimit limit(512);
+        ASSERT_TRUE(limit.isSet());
+        core::RegSaveValue(u"Printer"_s, QString(2048, u'P'));
+    }
+    EXPECT_EQ(iniBytes(home), before);
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{u"placard.ini"_s, u"placard.log"_s}))
+        << "nothing left beside the file";
+    const QStringList log = home.errorLogLines();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith(u"Msg: Setting not saved to "_s + core::settingsFilePath() +
+                                  u": Printer: "_s + QString::fromLocal8Bit(strerror(EFBIG)) +
+                                  u"  Error: 0"_s))
+        << str(log[0]);
 }
 
 TEST(Settings, FileIsNamedAfterTheProgram)

@@ -407,6 +407,25 @@ TEST(ExportFile, AVehicleAddedElsewhereDuringTheRunIsNotAddedTwice)
     EXPECT_EQ(dataRowCount(f.context), 700);
 }
 
+// Another workstation stored the vehicle with its letters in the other case.
+TEST(ExportFile, AVehicleStoredWithAccentedLettersInAnotherCaseIsNotAddedAgain)
+{
+    StickerFixture f;
+    f.context.db.execute(
+        u"INSERT INTO Data (compid, [key], stocknum, status) VALUES (1, ?, ?, 0)"_s,
+        {u"1-\u00e91001"_s, u"\u00e91001"_s});
+    const QString path = f.home.file(u"accented.txt"_s);
+    writeFile(path,
+              QStringLiteral("Stock\tYear\tModel\tBody\tVIN\tMSRP\r\n"
+                             "\u00c91001\t2024\tCAMRY\tSEDAN\t1HGCM82633A004352\t$25,000.00\r\n")
+                  .toLatin1());
+    importing::ImportFeedback quiet;
+    const auto result = importing::importExportFile(f.context.db, 1, 2, path, quiet);
+    EXPECT_FALSE(result.failed) << str(result.reason);
+    EXPECT_EQ(result.added, 0);
+    EXPECT_EQ(dataRowCount(f.context), 1);
+}
+
 // ---- the export's text -------------------------------------------------------
 
 QByteArray utf16le(const QString& text, bool mark)

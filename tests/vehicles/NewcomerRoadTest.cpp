@@ -4,15 +4,14 @@
 #include "catalogue/frmPlacardItems.h"
 #include "core/AppContext.h"
 #include "core/Settings.h"
-#include "core/Startup.h"
 #include "printing/Form5.h"
 #include "printing/QtPrinterSystem.h"
 #include "setup/Form2.h"
 #include "setup/Form3.h"
-#include "setup/ModelList.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempHome.h"
 #include "support/TestText.h"
+#include "vehicles/ProgramStart.h"
 #include "vehicles/frmPlacardMain.h"
 
 #include <QAction>
@@ -54,17 +53,6 @@ public:
     ProgramEndHook(const ProgramEndHook&) = delete;
     ProgramEndHook& operator=(const ProgramEndHook&) = delete;
 };
-
-// Starts the program as its main() does: the company setup window is shown
-// modally through the prompt layer whenever start-up finds no company.
-bool startProgram(core::AppContext& context, printing::PrinterSystem& printers, QString& reason)
-{
-    const auto showCompanySetup = [&] {
-        setup::Form3 window(context, printers);
-        ui::prompter().modal(window);
-    };
-    return core::loadProgramContext(context, showCompanySetup, &reason);
-}
 
 // A list as one readable line, for comparisons whose failures should be read.
 std::string listed(const QStringList& list)
@@ -232,7 +220,9 @@ TEST_F(NewcomerRoad, FromAnEmptyDirectoryToACorrectedSticker)
     // 1. First start: no company, so the setup window leads the way.
     prompts.answerModal(setUpFirstCompany).answer(Answer::Yes).answer(Answer::Yes);
     QString reason;
-    ASSERT_TRUE(startProgram(context, printers, reason)) << str(reason);
+    const std::unique_ptr<vehicles::frmPlacardMain> started =
+        vehicles::startProgram(context, printers, &reason);
+    ASSERT_TRUE(started) << str(reason);
     EXPECT_EQ(listed(seenSinceLastLook()),
               listed(QStringList{u"[Placard Setup]"_s,
                                  u"Are you sure you want to load Label: "
@@ -248,9 +238,10 @@ TEST_F(NewcomerRoad, FromAnEmptyDirectoryToACorrectedSticker)
     EXPECT_EQ(context.layout[22].seq, 22) << "the saved layout is the program's";
     EXPECT_EQ(context.labelStock.orientation, 1);
 
-    // 2. The main window, as the program shows it after start-up.
-    vehicles::frmPlacardMain window(context, printers);
-    setup::fillModelList(context, *window.Combo2, QString());
+    // 2. The main window, as the program shows it after start-up, named for
+    // the company just set up.
+    vehicles::frmPlacardMain& window = *started;
+    EXPECT_EQ(str(window.windowTitle()), "Placard, Riverside Motors");
     window.show();
     QApplication::setActiveWindow(&window);
     EXPECT_EQ(window.Combo2->count(), 0) << "no models yet";
@@ -451,7 +442,7 @@ TEST(FirstStart, ClosingTheSetupWindowUnsavedEndsStartUp)
         .answer(Answer::Ok)
         .answer(Answer::Ok);
     QString reason;
-    EXPECT_FALSE(startProgram(context, printers, reason));
+    EXPECT_FALSE(vehicles::startProgram(context, printers, &reason));
 
     EXPECT_EQ(ended, 1);
     // The program would have ended after the first message; with the end hook

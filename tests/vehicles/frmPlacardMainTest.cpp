@@ -1,6 +1,7 @@
 #include "vehicles/frmPlacardMain.h"
 
 #include "catalogue/frmPlacardItems.h"
+#include "core/Paths.h"
 #include "import/ReportImportExport.h"
 #include "import/ReportImportFeedback.h"
 #include "printing/Form5.h"
@@ -12,18 +13,22 @@
 #include "support/ScriptedPrompter.h"
 #include "support/StickerFixture.h"
 #include "support/TestText.h"
+#include "vehicles/UserGuide.h"
 #include "vehicles/frmPlacardAbout.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -404,6 +409,16 @@ INSTANTIATE_TEST_SUITE_P(
                     u"Must have a valid MSRP Amount"_s,
                     programTitle,
                     3},
+        RefusalCase{"MSRP beyond what a sticker prints",
+                    u"N1"_s,
+                    goodVin,
+                    u"Civic"_s,
+                    u"99999999999999999999"_s,
+                    false,
+                    {Answer::Ok},
+                    u"Must have a valid MSRP Amount"_s,
+                    programTitle,
+                    3},
         RefusalCase{"MSRP zero",
                     u"N1"_s,
                     goodVin,
@@ -494,7 +509,7 @@ TEST_F(MainWindowTest, LooksUpAStoredVehicleByStockNumber)
 
 TEST_F(MainWindowTest, LooksUpByVinAndIgnoresUnknownOnes)
 {
-    fixture.addVehicle(u"V1"_s, u"Accord"_s, 0, 1000, {}, 0, u"5YJSA1E14HF000001"_s);
+    fixture.addVehicle(u"V1"_s, u"Accord"_s, 0, 1000, {}, -1, u"5YJSA1E14HF000001"_s);
     window->Text1[1]->setText(u"9ZZZZ000000000000"_s);
     window->Text1_LostFocus(1);
     EXPECT_FALSE(window->recordLoaded());
@@ -504,9 +519,106 @@ TEST_F(MainWindowTest, LooksUpByVinAndIgnoresUnknownOnes)
     window->Text1_LostFocus(1);
     EXPECT_TRUE(window->recordLoaded());
     EXPECT_EQ(str(window->Text1[0]->text()), "V1");
-    // A vehicle without stored items (an imported one being completed) starts
-    // with the default items.
+    // An imported vehicle being completed starts with the default items.
     EXPECT_EQ(itemList(), (QStringList{u"ETC-01"_s, u"WLK-20"_s}));
+}
+
+// Loading a stored vehicle and saving it unchanged writes back what was there:
+// its service-agreement text, lines of items since deleted from the catalogue,
+// and no items when it had none.
+struct UnchangedCase {
+    const char* name;
+    QStringList items;
+    QString servAgree;
+    QStringList shownTicks;
+};
+
+class UnchangedUpdateTest : public MainWindowTest,
+                            public ::testing::WithParamInterface<UnchangedCase> {
+protected:
+    QString dataRow(int key)
+    {
+        QSqlQuery& q = context.db.query(
+            u"SELECT stocknum, [key], vin, model, cartruck, msrp, servagree, items, total, "
+            "status, compid FROM Data WHERE pkey = ?"_s,
+            {key});
+        QStringList out;
+        if (q.next()) {
+            for (int i = 0; i < 11; ++i)
+                out << q.value(i).toString();
+        }
+        q.finish();
+        // Numbers as numbers: a server writes an amount out as "100.0000".
+        for (int i : {4, 5, 7, 8, 9, 10})
+            out[i] = QString::number(out[i].toDouble());
+        return out.join(u'|');
+    }
+
+    QStringList detailRows(int key)
+    {
+        QStringList out;
+        QSqlQuery& q = context.db.query(
+            u"SELECT pn, pos, stocknum, compid FROM Details WHERE id = ?"_s, {key});
+        while (q.next())
+            out << u"%1/%2/%3/%4"_s.arg(q.value(0).toString(), q.value(1).toString(),
+                                        q.value(2).toString(), q.value(3).toString());
+        q.finish();
+        out.sort();
+        return out;
+    }
+};
+
+TEST_P(UnchangedUpdateTest, StoresExactlyWhatWasThere)
+{
+    const UnchangedCase& c = GetParam();
+    const int key = fixture.addVehicle(u"A100"_s, u"F150"_s, 1, 30000, c.items);
+    context.db.execute(u"UPDATE Data SET servagree = ? WHERE pkey = ?"_s, {c.servAgree, key});
+    const QString rowBefore = dataRow(key);
+    const QStringList linesBefore = detailRows(key);
+    ASSERT_EQ(linesBefore.size(), c.items.size());
+
+    window->Text1[0]->setText(u"A100"_s);
+    window->Text1_LostFocus(0);
+    EXPECT_EQ(str(window->Text1[3]->text()), str(c.servAgree));
+    EXPECT_EQ(ticked(), c.shownTicks);
+    EXPECT_EQ(itemList().size(), c.items.size()) << "every stored line is listed";
+    prompts.answer(Answer::Yes);
+    window->Command1_Click();
+
+    ASSERT_TRUE(inAddingState()) << str(prompts.texts().join(u" / "_s));
+    EXPECT_EQ(str(dataRow(key)), str(rowBefore));
+    EXPECT_EQ(detailRows(key), linesBefore);
+    EXPECT_EQ(str(window->Text1[3]->text()), "Yes") << "the next new vehicle starts afresh";
+    EXPECT_EQ(ticked(), (QStringList{u"ETC-01"_s, u"WLK-20"_s}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Vehicles, UnchangedUpdateTest,
+                         ::testing::Values(UnchangedCase{"AgreementNoAndALineOfADeletedItem",
+                                                         {u"PFP-100"_s, u"OLD-1"_s},
+                                                         u"No"_s,
+                                                         {u"PFP-100"_s}},
+                                           UnchangedCase{"NoItemsNoAgreement", {}, u""_s, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, ALoadedVehiclesServiceAgreementDoesNotCarryOverToTheNextEntry)
+{
+    // Without the company's switch nothing resets the box between vehicles.
+    fixture.setCompany(u"t12"_s, 0);
+    window->FillItemList();
+    window->Check1->setChecked(true);
+    window->Check1_Click();
+    window->Text1[3]->setText(u"Extended warranty"_s);
+    const int key = fixture.addVehicle(u"A100"_s, u"F150"_s, 1, 30000);
+    context.db.execute(u"UPDATE Data SET servagree = '' WHERE pkey = ?"_s, {key});
+
+    window->Text1[0]->setText(u"A100"_s);
+    window->Text1_LostFocus(0);
+    EXPECT_TRUE(window->Text1[3]->text().isEmpty());
+    EXPECT_FALSE(window->Check1->isChecked());
+    window->Command2->click();
+
+    EXPECT_EQ(str(window->Text1[3]->text()), "Extended warranty");
+    EXPECT_TRUE(window->Check1->isChecked());
 }
 
 TEST_F(MainWindowTest, UpdateAsksFirstThenRewritesTheLoadedVehicle)
@@ -557,6 +669,56 @@ TEST_F(MainWindowTest, AnImportedVehicleSavesWithoutTheReplaceQuestion)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 1);
 }
 
+// A loaded vehicle renamed onto a stock number another vehicle holds, whatever
+// that one's status, is refused before the replace question: two vehicles
+// must never share a stock number.
+class RenameOntoTakenStockTest : public MainWindowTest,
+                                 public ::testing::WithParamInterface<int> {};
+
+TEST_P(RenameOntoTakenStockTest, IsRefusedAndWritesNothing)
+{
+    const int loaded = fixture.addVehicle(u"A100"_s, u"F150"_s, 1, 30000, {u"PFP-100"_s});
+    const int other = fixture.addVehicle(u"B200"_s, u"Civic"_s, 0, 20000, {}, GetParam());
+    window->Text1[0]->setText(u"A100"_s);
+    window->Text1_LostFocus(0);
+    window->Text1[0]->setText(u"b200"_s);
+
+    prompts.answer(Answer::Ok);
+    window->Command1_Click();
+
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(str(prompts.shown()[0].text),
+              "Stock Number B200 belongs to another vehicle. Nothing was saved; choose another "
+              "stock number, or open that vehicle to change it.");
+    EXPECT_EQ(QApplication::focusWidget(), window->Text1[0]);
+    EXPECT_TRUE(window->recordLoaded()) << "the entry stays on screen";
+    EXPECT_EQ(str(column(u"SELECT stocknum FROM Data WHERE pkey = ?"_s, {loaded}).toString()),
+              "A100");
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data WHERE stocknum = 'B200'"_s), 1);
+    EXPECT_EQ(column(u"SELECT pkey FROM Data WHERE stocknum = 'B200'"_s).toInt(), other);
+
+    // Renamed onto a free stock number, it saves.
+    window->Text1[0]->setText(u"C300"_s);
+    window->Command1_Click();
+    EXPECT_EQ(str(column(u"SELECT stocknum FROM Data WHERE pkey = ?"_s, {loaded}).toString()),
+              "C300");
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherVehicleStatus, RenameOntoTakenStockTest, ::testing::Values(0, 1, -1));
+
+TEST_F(MainWindowTest, ANewEntryOfAnImportedStockNumberCompletesThatVehicle)
+{
+    // Typed and saved without leaving the box, so no look-up loaded it.
+    const int key = fixture.addVehicle(u"IMP1"_s, u"Civic"_s, 0, 1000, {}, -1);
+    enter(u"imp1"_s, QString(), u"F150"_s, u"2,000.00"_s);
+    window->Command1_Click();
+    EXPECT_TRUE(prompts.shown().empty());
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 1);
+    EXPECT_EQ(column(u"SELECT status FROM Data WHERE pkey = ?"_s, {key}).toInt(), 0);
+    EXPECT_EQ(str(column(u"SELECT model FROM Data WHERE pkey = ?"_s, {key}).toString()), "F150");
+}
+
 TEST_F(MainWindowTest, ASaveThatFailsShowsWhyAndKeepsEverything)
 {
     const int key = fixture.addVehicle(u"A100"_s, u"F150"_s, 1, 30000, {u"PFP-100"_s}, 1);
@@ -564,8 +726,7 @@ TEST_F(MainWindowTest, ASaveThatFailsShowsWhyAndKeepsEverything)
     window->Text1_LostFocus(0);
     // Another workstation deletes the vehicle meanwhile.
     context.db.execute(u"DELETE FROM Data WHERE pkey = ?"_s, {key});
-    context.db.execute(u"INSERT INTO Data (compid, stocknum, status) VALUES (1, 'A100', 0)"_s);
-    prompts.answer(Answer::Yes).answer(Answer::Ok);
+    prompts.answer(Answer::Ok);
     window->Command1_Click();
     EXPECT_EQ(str(prompts.shown().back().text), "Error Saving File");
     EXPECT_TRUE(fixture.home.errorLogLines().join(u'\n').contains(
@@ -653,7 +814,8 @@ TEST_F(MainWindowTest, DeletesTheVehicleWithItsLinesAfterAsking)
     window->mnuDelete_Click();
     EXPECT_EQ(str(prompts.shown().back().title), "Delete Record: A100 " + str(goodVin));
     EXPECT_EQ(str(prompts.shown().back().text),
-              "Are you sure you want to delete this record?\rDelete it?");
+              "Are you sure you want to delete this record?\rStock Number: A100\rVIN: " +
+                  str(goodVin) + "\rDelete it?");
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 1);
     EXPECT_TRUE(window->recordLoaded());
 
@@ -665,17 +827,221 @@ TEST_F(MainWindowTest, DeletesTheVehicleWithItsLinesAfterAsking)
     EXPECT_EQ(itemList(), (QStringList{u"ETC-01"_s, u"WLK-20"_s}));
 }
 
+TEST_F(MainWindowTest, DeleteRemovesTheLoadedVehicleWhateverTheStockBoxSays)
+{
+    const int loaded = fixture.addVehicle(u"N3001"_s, u"F150"_s, 1, 30000, {u"PFP-100"_s}, 0,
+                                          u"5YJSA1E14HF000001"_s);
+    const int typed = fixture.addVehicle(u"N1001"_s, u"Civic"_s, 0, 20000, {u"PFP-100"_s});
+    window->Text1[0]->setText(u"N3001"_s);
+    window->Text1_LostFocus(0);
+    window->Text1[0]->setText(u"N1001"_s);
+    window->Text1[1]->setText(goodVin);
+
+    prompts.answer(Answer::Yes);
+    window->mnuDelete_Click();
+
+    EXPECT_EQ(str(prompts.shown().back().text),
+              "Are you sure you want to delete this record?\rStock Number: N3001\r"
+              "VIN: 5YJSA1E14HF000001\rDelete it?");
+    EXPECT_EQ(str(prompts.shown().back().title), "Delete Record: N3001 5YJSA1E14HF000001");
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data WHERE pkey = ?"_s, {loaded}), 0);
+    EXPECT_TRUE(storedLines(loaded).isEmpty());
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data WHERE pkey = ?"_s, {typed}), 1);
+    EXPECT_EQ(storedLines(typed), QStringList{u"PFP-100/10"_s});
+    EXPECT_TRUE(inAddingState());
+}
+
 TEST_F(MainWindowTest, ADeleteThatFindsNothingSaysSoAndStillResets)
 {
-    fixture.addVehicle(u"A100"_s, u"F150"_s, 1, 30000);
+    const int key = fixture.addVehicle(u"A100"_s, u"F150"_s, 1, 30000, {}, 0, QString());
     window->Text1[0]->setText(u"A100"_s);
     window->Text1_LostFocus(0);
-    window->Text1[0]->setText(u"GONE"_s);
+    // Another workstation deletes it meanwhile.
+    context.db.execute(u"DELETE FROM Data WHERE pkey = ?"_s, {key});
     prompts.answer(Answer::Yes).answer(Answer::Ok);
     window->mnuDelete_Click();
-    EXPECT_EQ(str(prompts.shown().back().text), "Error Deleting Record, Stock Number: GONE");
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 1);
+    EXPECT_EQ(str(prompts.texts().first()),
+              "Are you sure you want to delete this record?\rStock Number: A100\rDelete it?")
+        << "a vehicle without a VIN";
+    EXPECT_EQ(str(prompts.shown().back().text), "Error Deleting Record, Stock Number: A100");
     EXPECT_TRUE(inAddingState());
+}
+
+// The widths of data/schema.sql, read from the schema the program installs.
+int columnWidth(const QString& table, const QString& column)
+{
+    QFile file(u":/data/schema.sql"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QString schema = QString::fromUtf8(file.readAll());
+    const QRegularExpression tableText(u"CREATE TABLE %1 \\((.*?)\\);"_s.arg(table),
+                                       QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression columnText(u"\\n\\s*%1 \\{TEXT:(\\d+)\\}"_s.arg(column));
+    const QRegularExpressionMatch width = columnText.match(tableText.match(schema).captured(1));
+    return width.hasMatch() ? width.captured(1).toInt() : -1;
+}
+
+TEST_F(MainWindowTest, EachBoxHoldsNoMoreThanItsColumnStores)
+{
+    const struct {
+        QLineEdit* box;
+        QString table;
+        QString column;
+    } boxes[] = {
+        {window->Text1[0], u"Data"_s, u"stocknum"_s},
+        {window->Text1[1], u"Data"_s, u"vin"_s},
+        {window->Combo2->lineEdit(), u"Data"_s, u"model"_s},
+        {window->Combo2->lineEdit(), u"Models"_s, u"model"_s},
+        {window->Text1[3], u"Data"_s, u"servagree"_s},
+        {window->Text2, u"Items"_s, u"pn"_s},
+        {window->Text2, u"Details"_s, u"pn"_s},
+    };
+    for (const auto& [box, table, column] : boxes) {
+        const int width = columnWidth(table, column);
+        ASSERT_GT(width, 0) << str(table) << "." << str(column) << " not found in the schema";
+        EXPECT_EQ(box->maxLength(), width)
+            << str(box->objectName()) << " for " << str(table) << "." << str(column);
+    }
+}
+
+TEST_F(MainWindowTest, StockNumbersAlikeInWhatTheColumnKeepsAreOneVehicle)
+{
+    const QString stem(50, u'S');
+    enter(stem + u"1"_s, QString(), u"Civic"_s, u"100"_s);
+    window->Command1_Click();
+    ASSERT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 1);
+
+    enter(stem + u"2"_s, QString(), u"Civic"_s, u"200"_s);
+    prompts.answer(Answer::No);
+    window->Command1_Click();
+    EXPECT_EQ(str(prompts.texts().join(u" / "_s)),
+              "This stock number is already in the database.\rDo you want to replace it / "
+              "update it?");
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 1);
+}
+
+// Answers every message No (or as told) and lets the event loop run while it is
+// open, as a real message box does; counts how many are open at once.
+class EventLoopPrompter final : public ui::Prompter {
+public:
+    explicit EventLoopPrompter(std::function<void()> whileFirstOpen,
+                               ui::Answer yesNo = ui::Answer::No)
+        : m_whileFirstOpen(std::move(whileFirstOpen))
+        , m_yesNo(yesNo)
+        , m_previous(&ui::prompter())
+    {
+        ui::setPrompter(this);
+    }
+    ~EventLoopPrompter() override { ui::setPrompter(m_previous); }
+
+    ui::Answer message(const QString& text, const QString&, ui::Buttons buttons,
+                       ui::Answer) override
+    {
+        texts << text;
+        mostOpen = std::max(mostOpen, ++m_open);
+        if (texts.size() == 1 && m_whileFirstOpen)
+            m_whileFirstOpen();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        --m_open;
+        return buttons == ui::Buttons::YesNo ? m_yesNo : ui::Answer::Ok;
+    }
+    std::optional<QString> input(const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
+    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+    int modal(QWidget&) override { return 0; }
+
+    QStringList texts;
+    int mostOpen = 0;
+
+private:
+    std::function<void()> m_whileFirstOpen;
+    ui::Answer m_yesNo;
+    ui::Prompter* m_previous;
+    int m_open = 0;
+};
+
+// A model not in the list, then a quick click on Add: the focus moves to the
+// button, and the click comes before the model box's check has run, or while
+// its question is open.
+class QuickClickTest : public MainWindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(QuickClickTest, AsksOneQuestionAtATime)
+{
+    const bool clickWhileAsking = GetParam();
+    enter(u"N1"_s, QString(), u"Pinto"_s, u"100"_s);
+    window->Combo2->setFocus();
+    ASSERT_TRUE(window->Combo2->hasFocus());
+    EventLoopPrompter questions([&] {
+        if (clickWhileAsking)
+            window->Command1->click();
+    });
+
+    window->Command1->setFocus(Qt::MouseFocusReason);
+    if (!clickWhileAsking)
+        window->Command1->click();
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+
+    EXPECT_EQ(questions.mostOpen, 1);
+    EXPECT_EQ(str(questions.texts.join(u" / "_s)),
+              "Pinto model is not in the database.\rWould you like to add it?");
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 0);
+    EXPECT_EQ(window->focusWidget(), window->Combo2);
+}
+
+TEST_F(MainWindowTest, AClickRightAfterTypingAStoredStockNumberShowsThatVehicleFirst)
+{
+    fixture.addVehicle(u"A100"_s, u"F150"_s, 1, 31250.5);
+    enter(u"a100"_s, QString(), u"Civic"_s, u"100"_s);
+    window->Text1[0]->setFocus();
+    ASSERT_TRUE(window->Text1[0]->hasFocus());
+
+    window->Command1->setFocus(Qt::MouseFocusReason);
+    window->Command1->click();
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(prompts.shown().empty()) << "nothing asked, nothing saved";
+    EXPECT_TRUE(window->recordLoaded());
+    EXPECT_EQ(str(window->Text1[2]->text()), "31,250.50");
+    EXPECT_EQ(str(column(u"SELECT model FROM Data WHERE stocknum = 'A100'"_s).toString()), "F150");
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, QuickClickTest, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return std::string(info.param ? "ClickWhileAsking"
+                                                           : "ClickBeforeTheCheck");
+                         });
+
+// Another workstation saves a vehicle of the same stock number while a question
+// of the save is open: the database refuses the second, and the user is told
+// why in words, with the entry kept.
+TEST_F(MainWindowTest, AStockNumberTakenElsewhereDuringTheSaveIsRefusedInWords)
+{
+    core::Database otherWorkstation;
+    fixture.home.openDatabase(otherWorkstation);
+    enter(u"n5"_s, badVin, u"Civic"_s, u"100"_s);
+    EventLoopPrompter questions(
+        [&] {
+            otherWorkstation.execute(u"INSERT INTO Data (compid, stocknum, model, msrp, status) "
+                                     "VALUES (?, 'N5', 'Theirs', 1, 0)"_s,
+                                     {context.CompID});
+        },
+        Answer::Yes);
+    window->Command1_Click();
+
+    EXPECT_EQ(str(questions.texts.join(u" / "_s)),
+              "This VIN is Invalid\rContinue using Invalid Vin? / Stock Number N5 belongs to "
+              "another vehicle. Nothing was saved; choose another stock number, or open that "
+              "vehicle to change it.");
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data WHERE stocknum = 'N5'"_s), 1);
+    EXPECT_EQ(str(column(u"SELECT model FROM Data WHERE stocknum = 'N5'"_s).toString()), "Theirs");
+    EXPECT_EQ(str(window->Text1[0]->text()), "n5") << "the entry stays on screen";
+    EXPECT_EQ(str(window->Text1[2]->text()), "100");
+    EXPECT_TRUE(fixture.home.errorLogLines().join(u'\n').contains(
+        u"Stock number taken by another vehicle, not saved, Stock Number: n5"_s));
 }
 
 TEST_F(MainWindowTest, QuickSearchFindsTheLineByItsLeadingCharacters)
@@ -741,10 +1107,40 @@ TEST_F(MainWindowTest, MenusOpenTheirWindowsWhileTheMainWindowHides)
     window->Add->trigger();
     EXPECT_EQ(lineOf(u"AAA-1"_s), 0);
 
+    // The program directory is a folder of its own here; the build puts the
+    // guide beside the executable, and Help finds it there.
     prompts.answer(Answer::Ok);
     window->Help->trigger();
-    EXPECT_EQ(str(prompts.shown().back().text), "User Guide Located In Placard Directory");
+    EXPECT_EQ(str(prompts.shown().back().text),
+              "User Guide Located In Placard Directory\r" +
+                  str(QDir::toNativeSeparators(QCoreApplication::applicationDirPath() +
+                                               u"/user-guide.md"_s)));
     EXPECT_TRUE(prompts.allAnswered());
+}
+
+TEST(UserGuideTest, TheFirstFolderHoldingTheGuideIsNamedElseEveryFolderLookedIn)
+{
+    QTemporaryDir withGuide;
+    QTemporaryDir without;
+    ASSERT_TRUE(withGuide.isValid() && without.isValid());
+    QFile guide(withGuide.filePath(u"user-guide.md"_s));
+    ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
+    guide.close();
+    const QString found = QDir::toNativeSeparators(guide.fileName());
+
+    EXPECT_EQ(str(vehicles::findUserGuide({without.path(), withGuide.path()})), str(found));
+    EXPECT_EQ(str(vehicles::findUserGuide({withGuide.path(), without.path()})), str(found));
+    EXPECT_TRUE(vehicles::findUserGuide({without.path()}).isEmpty());
+    EXPECT_EQ(str(vehicles::userGuideMessage({without.path(), withGuide.path()})),
+              "User Guide Located In Placard Directory\r" + str(found));
+    EXPECT_EQ(str(vehicles::userGuideMessage({without.path()})),
+              "User Guide Not Found. Looked In:\r" + str(QDir::toNativeSeparators(without.path())));
+
+    // The program directory comes first, the executable's folder after it.
+    const QStringList folders = vehicles::userGuideFolders();
+    ASSERT_FALSE(folders.isEmpty());
+    EXPECT_EQ(str(folders.first()), str(core::programDirectory()));
+    EXPECT_EQ(str(folders.last()), str(QCoreApplication::applicationDirPath()));
 }
 
 TEST_F(MainWindowTest, ASavedCompanyRenamesTheWindowAndRefillsTheModels)

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <string>
 
 namespace {
 
@@ -89,13 +91,34 @@ TEST(VinInfo, CheckDigitDoesNotReadPosition9)
     }
 }
 
-TEST(VinInfo, MirrorComparesPositions1To4With16To13)
+// The transliteration table, as the check-digit rule gives it; I, O and Q
+// have no value.
+const struct {
+    int value;
+    const char* letters;
+} kLetterTable[] = {
+    {1, "AJ"}, {2, "BKS"}, {3, "CLT"}, {4, "DMU"}, {5, "ENV"},
+    {6, "FW"}, {7, "GPX"}, {8, "HY"},  {9, "RZ"},  {0, "IOQ"},
+};
+
+TEST(VinInfo, EveryLetterCountsWithItsTableValueInEitherCase)
 {
-    // Differing first at pair 4 (position 4 against 13): the mirror test passes.
-    EXPECT_TRUE(vin::VINValid(QStringLiteral("ABCD123455678DCBA")));
-    // All four pairs equal: rejected whatever the check digit.
-    EXPECT_FALSE(vin::VINValid(QStringLiteral("ABCD12345567DCBA8")));
-    EXPECT_EQ(vin::VinCheckDigit(QStringLiteral("ABCD12345567DCBA8")), QStringLiteral("5"));
+    // The letter alone in position 1 (weight 8), then sixteen zeros: the sum is
+    // 8 times its value, and 8 * v mod 11 differs for each v from 0 to 9.
+    QString seen;
+    for (const auto& row : kLetterTable) {
+        const int remainder = 8 * row.value % 11;
+        const std::string expected = remainder == 10 ? "X" : std::to_string(remainder);
+        for (const char* letter = row.letters; *letter; ++letter) {
+            const QChar upper = QChar::fromLatin1(*letter);
+            seen += upper;
+            for (const QChar c : {upper, upper.toLower()})
+                EXPECT_EQ(vin::VinCheckDigit(c + QString(16, u'0')).toStdString(), expected)
+                    << "letter " << char(c.unicode());
+        }
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ")) << "the table holds every letter";
 }
 
 } // namespace
