@@ -134,7 +134,7 @@ bool writeExportCase(const QString& dir, int count)
 bool writeReportCase(const QString& dir, int count)
 {
     const QString download = dir + u"/download"_s;
-    const QString definition = dir + u"/Placard.cin"_s;
+    const QString definition = dir + u"/placard.cin"_s;
     QDir().mkpath(download);
     if (!writeFile(download + u"/inventory.txt"_s, reportText(count)) ||
         !writeFile(definition, definitionText(core::setting(u"Database"_s))))

@@ -3,7 +3,7 @@
 // or a hang is a fault. A definition that reads is then put to work on a small
 // report, since its positions and lengths are just as hostile.
 
-#include "ReportCutting.h"
+#include "RecordChecks.h"
 
 #include "core/ErrorLog.h"
 
@@ -23,18 +23,22 @@ namespace {
 
 // Lines of the engine fixture report (records, a continuation, a blank line,
 // page headings) and one record of the "STOCK:" layout.
-const QStringList sampleReport = fuzzing::reportLines(
-    "                     RIVERSIDE MOTORS  NEW VEHICLE INVENTORY         PAGE    1\r\n"
-    "    STOCK  YR MODEL                VIN                     MSRP RECEIVED T\r\n"
-    "NEW 012345 24 CAMRY LE SEDAN       4T1B11HK5RU123456  28,455.00 030124   C\r\n"
-    "    SILVER METALLIC          SMITH,JOHN A\r\n"
-    "NEW 012346 24 TACOMA SR5 DBL CAB   3TMCZ5AN1RM123457  41,210.50 02/28/24 T\r\n"
-    "\r\n"
-    "    MIDNIGHT BLACK           DOE,JANE\r\n"
-    "NEW 12347  25 RAV4 XLE AWD         2T3P1RFV8SW123458       CALL 13/45/24 T\r\n"
-    "    BLUE,\r\n"
-    "STOCK: 012348 XX PRIUS LE          JTDACAAU0R3123450  32,000.00 02-29-24\r\n"
-    "                             JONES,MARY  K\r\n");
+const QStringList& sampleReport()
+{
+    static const QStringList lines = fuzzing::reportLines(
+        "                     RIVERSIDE MOTORS  NEW VEHICLE INVENTORY         PAGE    1\r\n"
+        "    STOCK  YR MODEL                VIN                     MSRP RECEIVED T\r\n"
+        "NEW 012345 24 CAMRY LE SEDAN       4T1B11HK5RU123456  28,455.00 030124   C\r\n"
+        "    SILVER METALLIC          SMITH,JOHN A\r\n"
+        "NEW 012346 24 TACOMA SR5 DBL CAB   3TMCZ5AN1RM123457  41,210.50 02/28/24 T\r\n"
+        "\r\n"
+        "    MIDNIGHT BLACK           DOE,JANE\r\n"
+        "NEW 12347  25 RAV4 XLE AWD         2T3P1RFV8SW123458       CALL 13/45/24 T\r\n"
+        "    BLUE,\r\n"
+        "STOCK: 012348 XX PRIUS LE          JTDACAAU0R3123450  32,000.00 02-29-24\r\n"
+        "                             JONES,MARY  K\r\n");
+    return lines;
+}
 
 // Rewriting a file on a disk waits for the disk on every input; memory does not.
 QString scratchTemplate()
@@ -105,8 +109,7 @@ void useFields(const importing::Definition& definition)
         }
     }
     checkSort(definition.fields);
-    if (const std::optional<fuzzing::Cutter> cutter = fuzzing::cutterFor(definition))
-        fuzzing::cutRecords(sampleReport, *cutter);
+    fuzzing::cutAndCheck(definition, sampleReport());
     try {
         importing::definitionText(definition);
     } catch (const core::PlacardError&) {

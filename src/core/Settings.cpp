@@ -411,7 +411,7 @@ QString settingDefault(const QString& valueName)
         {u"Cin"_s, dir + u"/placard.cin"_s},
         {u"UCSDownload"_s, u"c:\\ucc\\download\\"_s},
         {u"ReportName"_s, u"*PLACAR"_s},
-        {u"SettingsFile"_s, dir + u"/Placard.cin"_s},
+        {u"SettingsFile"_s, dir + u"/placard.cin"_s},
         {u"ImportFile"_s, importFileDefault(RegGetValue(u"Version"_s, u"1"_s).toInt())},
         {u"PdfFolder"_s, dir + u"/Stickers"_s},
         {u"OdbcDriver"_s, u"FreeTDS"_s},

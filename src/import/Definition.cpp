@@ -2,6 +2,7 @@
 
 #include "core/ErrorLog.h"
 #include "core/Settings.h"
+#include "import/ReportText.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,35 +26,6 @@ constexpr int pathAccessError = 75;
 constexpr int invalidPropertyValue = 380;
 
 const QString source = u"Definition"_s;
-
-// Windows-1252 bytes 0x80 to 0x9F; the five it leaves undefined map to the
-// control characters of the same value, as Windows itself reads them.
-constexpr std::array<char16_t, 32> cp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString fromCp1252(QByteArrayView bytes)
-{
-    QString text;
-    text.reserve(bytes.size());
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        text.append(QChar(b >= 0x80 && b < 0xA0 ? cp1252High[b - 0x80] : char16_t(b)));
-    }
-    return text;
-}
-
-std::optional<char> toCp1252(QChar ch)
-{
-    const char16_t u = ch.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return char(u);
-    for (size_t i = 0; i < cp1252High.size(); ++i)
-        if (cp1252High[i] == u)
-            return char(0x80 + i);
-    return std::nullopt;
-}
 
 // A number as the program has always converted it: blanks around it allowed,
 // decimals rounded half to even.
@@ -123,6 +95,8 @@ bool applyLine(Definition& d, const QString& line, int lineNumber)
         } else if (key == u"CompanyID="_s) {
             d.companyId = value;
         } else if (key == u"Table="_s) {
+            if (isProgramTable(value))
+                malformed(lineNumber, programTableReason(value), invalidPropertyValue);
             d.table = value;
         } else if (key == u"Overwrite="_s || key == u"Fieldcount="_s) {
             const auto n = wholeNumber(value);
@@ -197,6 +171,20 @@ void appendLine(QByteArray& out, const QString& text)
 }
 
 } // namespace
+
+bool isProgramTable(const QString& name)
+{
+    static const QStringList programTables = {
+        u"Data"_s,      u"Details"_s,   u"Items"_s,     u"ItemDetails"_s,  u"Models"_s,
+        u"Companies"_s, u"LabelInfo"_s, u"PrintInfo"_s, u"DefPrintInfo"_s, u"SchemaVersion"_s};
+    return programTables.contains(name.trimmed(), Qt::CaseInsensitive);
+}
+
+QString programTableReason(const QString& name)
+{
+    return u"the table %1 holds the program's own data and cannot be the staging table"_s.arg(
+        name.trimmed());
+}
 
 FieldKind fieldKind(const QString& dataType)
 {
@@ -350,6 +338,8 @@ Definition readDefinition(const QString& path)
 
 QByteArray definitionText(const Definition& d)
 {
+    if (isProgramTable(d.table))
+        throw core::PlacardError(invalidPropertyValue, programTableReason(d.table), source);
     QByteArray out;
     appendLine(out, u"DataFile="_s + d.dataFile);
     appendLine(out, u"Database="_s + d.database);

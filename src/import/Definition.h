@@ -41,6 +41,13 @@ struct Definition {
     bool operator==(const Definition&) const = default;
 };
 
+// Whether name is one of the program's own tables (blanks around it and case
+// aside). No definition may name one as its staging table: the import empties
+// and reshapes that table.
+bool isProgramTable(const QString& name);
+// Why such a table is refused, for a message or the log.
+QString programTableReason(const QString& name);
+
 // What a field's data type text makes of its value.
 enum class FieldKind { Text, Date, Number, Currency, IntCaps };
 
@@ -102,12 +109,14 @@ bool GetSettings(const QString& path, Definition& definition);
 
 // Reads a definition file strictly: throws core::PlacardError with the file and
 // the reason (file missing or unreadable, "line 7: Q1 needs six items", a
-// non-numeric Overwrite, Fieldcount or qualifier check value).
+// non-numeric Overwrite, Fieldcount or qualifier check value, a staging table
+// that is one of the program's own).
 Definition readDefinition(const QString& path);
 
 // The file's bytes: one "Key=value" line per key in the fixed order, each
 // ended by CR LF, Windows-1252. Throws core::PlacardError when a value holds a
-// line break or a character Windows-1252 cannot hold.
+// line break or a character Windows-1252 cannot hold, or the staging table is
+// one of the program's own.
 QByteArray definitionText(const Definition& definition);
 
 // The backup of a definition file: same folder, name with the extension "BAK"

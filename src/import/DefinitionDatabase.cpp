@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/ErrorLog.h"
+#include "import/Definition.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -55,10 +56,13 @@ QStringList firstColumn(const QString& databasePath, const QString& sql, const Q
 
 QStringList userTables(const QString& databasePath)
 {
-    return firstColumn(databasePath,
-                       u"SELECT name FROM sqlite_master WHERE type = 'table' "
-                       "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE"_s,
-                       QString());
+    QStringList tables =
+        firstColumn(databasePath,
+                    u"SELECT name FROM sqlite_master WHERE type = 'table' "
+                    "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE"_s,
+                    QString());
+    tables.removeIf(isProgramTable);
+    return tables;
 }
 
 QStringList tableColumns(const QString& databasePath, const QString& table)

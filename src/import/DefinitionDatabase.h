@@ -10,7 +10,8 @@ namespace importing {
 // the program's shared connection is never used. Both throw
 // core::PlacardError with the reason when the file is missing or unreadable.
 
-// The file's user tables (no sqlite_ internals), by name.
+// The file's user tables that may be a staging table, by name: no sqlite_
+// internals and none of the program's own tables (isProgramTable).
 QStringList userTables(const QString& databasePath);
 
 // The table's column names in table order; empty for a table that is not there.

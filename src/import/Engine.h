@@ -11,6 +11,8 @@
 
 namespace importing {
 
+class ImportFeedback;
+
 // ---- Text of one field -------------------------------------------------
 
 // Normalises a report date in place and returns it: shorter than 6 characters
@@ -32,7 +34,8 @@ std::optional<QDate> reportDate(const QString& text);
 std::optional<double> reportNumber(const QString& text);
 
 // The value a field's text is stored as, by kind; a null QVariant when the
-// text is rejected (no date, no number) or empty after trimming.
+// text is rejected (no date, no number, an amount no sticker can print:
+// core::isStorableAmount) or empty after trimming.
 QVariant convertField(const QString& text, FieldKind kind);
 
 // The characters of a report line from a 1-based position, at most length of
@@ -46,6 +49,18 @@ std::vector<std::vector<FieldDef>> lineGroups(const std::vector<FieldDef>& field
 // A record takes at most this many line groups; later lines are ignored.
 inline constexpr int maxLineGroups = 31;
 
+// ---- Vehicle columns -------------------------------------------------------
+
+// The widths of the vehicle table's text columns, as the schema sizes them.
+inline constexpr int stockNumberWidth = 50;
+inline constexpr int vinWidth = 50;
+inline constexpr int yearWidth = 10;
+inline constexpr int modelWidth = 50;
+
+// Text as a column of width characters holds it: control characters become
+// blanks, blanks around it go, and what is left past width is cut off.
+QString storableText(const QString& text, int width);
+
 // ---- Names from a definition file ---------------------------------------
 
 // A table or column name a definition may use: letters, digits, "_", "#" and
@@ -55,6 +70,11 @@ bool isSafeName(const QString& name);
 // The name in double quotes; throws core::PlacardError naming what is wrong
 // when isSafeName refuses it, so no definition can run a statement of its own.
 QString quotedName(const QString& name, const QString& what);
+
+// The staging table's name in double quotes, refused as quotedName refuses a
+// name and also when it is one of the program's own tables, which an import
+// would empty and reshape.
+QString quotedStagingTable(const QString& name);
 
 // A column of the staging table as the definition wants it.
 struct StagingColumn {
@@ -98,9 +118,14 @@ int ReadReport(const Definition& definition, const QString& reportPath);
 
 // Copies the vehicles of the staging table "Input" into the table data of the
 // definition's database file for company compId, as status -1, skipping stock
-// numbers the company already has (so a second run adds nothing). Errors are
-// shown and logged ("Error In ImportData"); vehicles added before stay.
-// Returns the number of vehicles added.
-int ImportData(const Definition& definition, qint16 compId);
+// numbers the company already has (so a second run adds nothing), also those
+// another workstation adds meanwhile. Rows go in batches, each looking afresh
+// at the stock numbers present while it holds the write lock. Text is fitted
+// to data's columns (storableText), an amount no sticker prints is left empty
+// and a stock number too long for its column is not imported, each noted in
+// the error log. Errors are shown and logged ("Error In ImportData");
+// vehicles added before stay. feedback, when given, hears of each staging
+// row. Returns the number of vehicles added.
+int ImportData(const Definition& definition, qint16 compId, ImportFeedback* feedback = nullptr);
 
 } // namespace importing

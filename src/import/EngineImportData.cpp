@@ -1,15 +1,21 @@
 #include "import/Engine.h"
 #include "import/EngineSupport.h"
 
+#include "core/Amount.h"
 #include "core/Database.h"
 #include "core/ErrorLog.h"
 #include "core/GroupedInsert.h"
+#include "import/ImportLog.h"
+#include "import/ReportImportFeedback.h"
+#include "import/ReportText.h"
+#include "printing/TextFormat.h"
 #include "ui/Prompts.h"
 
 #include <QSet>
 #include <QSqlRecord>
 
 using namespace Qt::StringLiterals;
+using printing::trimBlanks;
 
 namespace importing {
 
@@ -96,32 +102,75 @@ private:
     QSet<QString> m_stocks;
 };
 
-// Rows looked at between top-ups of the stock numbers.
-constexpr int rowsPerLook = 200;
-
 // Anything but "C" in the staging row makes a truck; no value makes a car.
 int carTruck(const QVariant& staged)
 {
     return !staged.isNull() && staged.toString() != u"C"_s ? 1 : 0;
 }
 
-QVariantList vehicleRow(qint16 compId, const QString& stock, const StagedVehicle& staged)
+// Staged text as the vehicle table holds it, noted when it had to be cut.
+QVariant fittedText(const QVariant& staged, int width, const QString& what, const QString& stock,
+                    ImportLog& notes)
+{
+    if (staged.isNull())
+        return {};
+    const QString text = storableText(staged.toString(), width);
+    if (text.size() < trimBlanks(staged.toString()).size())
+        notes.write(
+            u"cut texts"_s,
+            u"ImportData: the %1 of %2 was cut to %3 characters"_s.arg(what).arg(stock).arg(width));
+    return text;
+}
+
+// A staged amount no sticker can print is left out, and noted.
+QVariant storableMsrp(const QVariant& staged, const QString& stock, ImportLog& notes)
+{
+    if (staged.isNull())
+        return {};
+    bool ok = false;
+    const double amount = staged.toDouble(&ok);
+    if (ok && core::isStorableAmount(amount))
+        return amount;
+    notes.write(
+        u"refused amounts"_s,
+        u"ImportData: the MSRP \"%1\" of %2 is beyond what a sticker prints; left empty"_s.arg(
+            staged.toString(), stock));
+    return {};
+}
+
+QVariantList vehicleRow(qint16 compId, const QString& stock, const StagedVehicle& staged,
+                        ImportLog& notes)
 {
     return {compId,
             -1,
             QString::number(compId) + u'-' + stock,
             stock,
             carTruck(staged.cartruck),
-            staged.model,
-            staged.vin,
-            staged.msrp};
+            fittedText(staged.model, modelWidth, u"model"_s, stock, notes),
+            fittedText(staged.vin, vinWidth, u"VIN"_s, stock, notes),
+            storableMsrp(staged.msrp, stock, notes)};
+}
+
+// The stock number a staging row names: no leading zeros; empty when it
+// names no vehicle, or one too long for the vehicle table (noted).
+QString stagedStock(const QVariant& staged, ImportLog& notes)
+{
+    const QString stock = withoutLeadingZeros(trimBlanks(blankControls(staged.toString())));
+    if (stock.size() <= stockNumberWidth)
+        return stock;
+    notes.write(u"refused stock numbers"_s,
+                u"ImportData: the stock number %1... is longer than %2 characters; not imported"_s
+                    .arg(stock.left(stockNumberWidth))
+                    .arg(stockNumberWidth));
+    return {};
 }
 
 } // namespace
 
-int ImportData(const Definition& definition, qint16 compId)
+int ImportData(const Definition& definition, qint16 compId, ImportFeedback* feedback)
 {
     detail::WaitCursor wait;
+    ImportLog notes(core::LogError);
     core::Database db;
     int added = 0;
     try {
@@ -136,15 +185,18 @@ int ImportData(const Definition& definition, qint16 compId)
             int looked = 0;
             for (const StagedVehicle& staged : rows) {
                 detail::letEventsRun();
-                if (looked++ % rowsPerLook == 0)
+                // Each batch begins holding the write lock, so what it finds
+                // present stays so until it commits.
+                if (batch.open())
                     present.refresh();
-                // A row without a stock number names no vehicle.
-                const QString stock = withoutLeadingZeros(staged.stocknum.toString());
-                if (stock.isEmpty() || present.contains(stock))
-                    continue;
-                vehicles.add(vehicleRow(compId, stock, staged));
-                present.add(stock);
+                const QString stock = stagedStock(staged.stocknum, notes);
+                if (!stock.isEmpty() && !present.contains(stock)) {
+                    vehicles.add(vehicleRow(compId, stock, staged, notes));
+                    present.add(stock);
+                }
                 batch.rowWritten();
+                if (feedback)
+                    feedback->stagingRowRead(++looked, vehicles.written() + vehicles.waiting());
             }
             batch.commit();
             added = vehicles.written();

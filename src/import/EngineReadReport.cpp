@@ -5,9 +5,14 @@
 #include "core/ErrorLog.h"
 #include "core/GroupedInsert.h"
 
+#include "import/ImportLog.h"
+#include "import/RecordCutter.h"
+#include "import/ReportText.h"
+
 #include <QFile>
-#include <QHash>
-#include <QStringDecoder>
+
+#include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -26,204 +31,78 @@ int wholeNumber(const QString& text, const QString& what)
     return value;
 }
 
-std::vector<FieldDef> readableFields(const Definition& definition)
+QFile& opened(QFile& file)
 {
-    std::vector<FieldDef> fields = fieldDefinitions(definition);
-    for (const FieldDef& field : fields) {
-        quotedName(field.name, u"column"_s);
-        if (field.position < 1 || field.length < 1)
-            throw core::PlacardError(
-                5, u"Field %1 needs a position and a length of 1 or more."_s.arg(field.name),
-                u"ReadReport"_s);
-    }
-    return fields;
+    if (!file.open(QIODevice::ReadOnly))
+        throw core::PlacardError(
+            53, u"Cannot read the report %1: %2"_s.arg(file.fileName(), file.errorString()),
+            u"ReadReport"_s);
+    return file;
 }
 
-// The report's lines, single-byte text as the dealer system writes it.
+// The report's lines, in whichever encoding it was written; a tab in a
+// fixed-position line is one more blank.
 class ReportLines {
 public:
     explicit ReportLines(const QString& path)
         : m_file(path)
-        , m_decoder("windows-1252")
+        , m_lines(opened(m_file), TextLines::Tabs::AsBlanks)
     {
-        if (!m_file.open(QIODevice::ReadOnly))
-            throw core::PlacardError(
-                53, u"Cannot read the report %1: %2"_s.arg(path, m_file.errorString()),
-                u"ReadReport"_s);
-        if (!m_decoder.isValid())
-            m_decoder = QStringDecoder(QStringConverter::Latin1);
     }
 
-    bool next(QString& line)
-    {
-        if (m_file.atEnd())
-            return false;
-        QByteArray bytes = m_file.readLine();
-        if (bytes.endsWith('\n'))
-            bytes.chop(1);
-        if (bytes.endsWith('\r'))
-            bytes.chop(1);
-        line = m_decoder.decode(bytes);
-        ++m_number;
-        return true;
-    }
-    int number() const { return m_number; }
+    bool next(QString& line) { return m_lines.next(line); }
+    int number() const { return m_lines.number(); }
 
 private:
     QFile m_file;
-    QStringDecoder m_decoder;
-    int m_number = 0;
+    TextLines m_lines;
 };
 
-// The staging row being filled, and the statement that stores it.
-class StagingRow {
+// The staging row a record becomes: its columns and the company number, in a
+// column of its own unless a field already names CompID.
+class StagingInsert {
 public:
-    StagingRow(const QString& table, const std::vector<FieldDef>& fields)
+    StagingInsert(const QString& table, const QStringList& recordColumns)
+        : m_columns(recordColumns)
     {
-        QStringList names;
-        for (const FieldDef& field : fields)
-            add(field.name, names);
-        m_compIdAt = add(u"CompID"_s, names);
+        const auto named = std::find_if(m_columns.cbegin(), m_columns.cend(), [](const QString& c) {
+            return c.compare(u"CompID"_s, Qt::CaseInsensitive) == 0;
+        });
+        m_compIdAt = named - m_columns.cbegin();
+        if (named == m_columns.cend()) {
+            m_compIdAt = m_columns.size();
+            m_columns << u"CompID"_s;
+        }
         QStringList quoted;
-        for (const QString& name : std::as_const(names))
+        for (const QString& name : std::as_const(m_columns))
             quoted << quotedName(name, u"column"_s);
-        m_insertInto =
-            u"INSERT INTO %1 (%2)"_s.arg(quotedName(table, u"table"_s), quoted.join(u", "_s));
-        m_values.resize(names.size());
+        m_sql = u"INSERT INTO %1 (%2)"_s.arg(quotedStagingTable(table), quoted.join(u", "_s));
     }
 
-    void clear() { m_values.fill(QVariant()); }
-    // Where a field's value goes; looked up once, not per record.
-    qsizetype columnOf(const QString& name) const { return m_at.value(name.toLower()); }
-    void set(qsizetype column, const QVariant& value) { m_values[column] = value; }
-    const QString& insertInto() const { return m_insertInto; }
-    int columnCount() const { return int(m_values.size()); }
-    void store(core::GroupedInsert& rows, int compId)
+    const QString& sql() const { return m_sql; }
+    int columnCount() const { return int(m_columns.size()); }
+    QVariantList row(const QVariantList& record, int compId) const
     {
-        m_values[m_compIdAt] = compId;
-        rows.add(m_values);
+        QVariantList values = record;
+        values.resize(m_columns.size());
+        values[m_compIdAt] = compId;
+        return values;
     }
 
 private:
-    // Column names compare without regard to case, so "Model" and "model" share one.
-    qsizetype add(const QString& name, QStringList& names)
-    {
-        const QString key = name.toLower();
-        if (!m_at.contains(key)) {
-            m_at.insert(key, names.size());
-            names << name;
-        }
-        return m_at.value(key);
-    }
-
-    QString m_insertInto;
-    QHash<QString, qsizetype> m_at;
-    QVariantList m_values;
+    QStringList m_columns;
     qsizetype m_compIdAt = 0;
+    QString m_sql;
 };
 
-// Cuts records out of the report lines: one starts at each line that carries
-// the qualifier, and its following lines feed the line groups in turn.
-class RecordCutter {
-public:
-    RecordCutter(const Definition& definition, StagingRow& row)
-        : m_groups(lineGroups(readableFields(definition)))
-        , m_qualifierAt(wholeNumber(definition.qualifiers[0].position, u"Qualifier position"_s))
-        , m_qualifier(definition.qualifiers[0].value)
-        , m_row(row)
-    {
-        for (const std::vector<FieldDef>& group : m_groups) {
-            m_columns.emplace_back();
-            for (const FieldDef& field : group)
-                m_columns.back().push_back(row.columnOf(field.name));
-        }
-        if (m_qualifierAt < 1)
-            throw core::PlacardError(
-                5, u"Qualifier position %1 is not a column of a line."_s.arg(m_qualifierAt),
-                u"ReadReport"_s);
-    }
-
-    // True when line starts a record: the one before it is then complete.
-    bool startsRecord(const QString& line) const
-    {
-        return line.mid(m_qualifierAt - 1, m_qualifier.size()) == m_qualifier;
-    }
-
-    void begin(const QString& line, int lineNumber)
-    {
-        m_row.clear();
-        m_group = 0;
-        m_firstLine = lineNumber;
-        m_overflowLogged = false;
-        fill(line);
-    }
-
-    void add(const QString& line, int lineNumber)
-    {
-        if (m_group < maxLineGroups) {
-            fill(line);
-            return;
-        }
-        if (!m_overflowLogged)
-            core::LogError(
-                u"ReadReport: the record at line %1 runs past %2 lines; lines from %3 on "
-                u"are ignored"_s.arg(m_firstLine)
-                    .arg(maxLineGroups)
-                    .arg(lineNumber));
-        m_overflowLogged = true;
-    }
-
-private:
-    void fill(const QString& line)
-    {
-        if (m_group < int(m_groups.size())) {
-            const std::vector<FieldDef>& fields = m_groups[m_group];
-            for (size_t i = 0; i < fields.size(); ++i) {
-                const FieldDef& field = fields[i];
-                m_row.set(m_columns[m_group][i],
-                          convertField(cutField(line, field.position, field.length), field.kind));
-            }
-        }
-        ++m_group;
-    }
-
-    std::vector<std::vector<FieldDef>> m_groups;
-    std::vector<std::vector<qsizetype>> m_columns; // staging column of each field
-    int m_qualifierAt;
-    QString m_qualifier;
-    StagingRow& m_row;
-    int m_group = 0;
-    int m_firstLine = 0;
-    bool m_overflowLogged = false;
-};
-
-int cutRecords(ReportLines& report, RecordCutter& cutter, StagingRow& row,
-               core::GroupedInsert& rows, int compId, detail::BatchWriter& batch)
+void cutRecords(ReportLines& report, RecordCutter& cutter)
 {
-    int stored = 0;
-    bool started = false;
     QString line;
     while (report.next(line)) {
         detail::letEventsRun();
-        if (line.isEmpty())
-            continue;
-        if (cutter.startsRecord(line)) {
-            if (started) {
-                row.store(rows, compId);
-                batch.rowWritten();
-                ++stored;
-            }
-            cutter.begin(line, report.number());
-            started = true;
-        } else if (started) {
-            cutter.add(line, report.number());
-        }
+        cutter.addLine(line, report.number());
     }
-    if (started) {
-        row.store(rows, compId);
-        ++stored;
-    }
-    return stored;
+    cutter.finish();
 }
 
 void requireTable(core::Database& db, const Definition& definition)
@@ -245,24 +124,34 @@ int ReadReport(const Definition& definition, const QString& reportPath)
 {
     CheckData(definition);
     detail::WaitCursor wait;
+    ImportLog notes(core::LogError);
     // Everything the definition gets wrong shows before the staging table is touched.
-    const QString table = quotedName(definition.table, u"table"_s);
-    StagingRow row(definition.table, fieldDefinitions(definition));
-    RecordCutter cutter(definition, row);
+    const QString table = quotedStagingTable(definition.table);
+    std::function<void(const QVariantList&)> storeRecord;
+    RecordCutter cutter(
+        definition, [&storeRecord](const QVariantList& record) { storeRecord(record); }, notes);
+    const StagingInsert staging(definition.table, cutter.columns());
     const int compId = wholeNumber(definition.companyId, u"Company ID"_s);
     ReportLines report(reportPath);
 
     core::Database db;
     db.openSqlite(definition.database, core::SqliteFile::MustExist);
     requireTable(db, definition);
-    core::GroupedInsert rows(db, row.insertInto(), row.columnCount());
+    core::GroupedInsert rows(db, staging.sql(), staging.columnCount());
     detail::BatchWriter batch(db, &rows);
+    storeRecord = [&](const QVariantList& record) {
+        batch.open();
+        rows.add(staging.row(record, compId));
+        batch.rowWritten();
+    };
     try {
+        // The staging table is emptied in the same step as its first rows are stored.
+        batch.open();
         if (definition.overwrite.value_or(false))
             db.execute(u"DELETE FROM "_s + table);
-        const int stored = cutRecords(report, cutter, row, rows, compId, batch);
+        cutRecords(report, cutter);
         batch.commit();
-        return stored;
+        return cutter.records();
     } catch (...) {
         // What was stored before the error stays; the pending record is lost.
         try {

@@ -20,7 +20,6 @@ BatchWriter::BatchWriter(core::Database& db, core::GroupedInsert* rows, int rows
     , m_rows(rows)
     , m_rowsPerBatch(rowsPerBatch)
 {
-    begin();
 }
 
 BatchWriter::~BatchWriter()
@@ -29,19 +28,20 @@ BatchWriter::~BatchWriter()
         m_db.rollback();
 }
 
-void BatchWriter::begin()
+bool BatchWriter::open()
 {
+    if (m_open)
+        return false;
     m_db.beginTransaction();
     m_open = true;
     m_pending = 0;
+    return true;
 }
 
 void BatchWriter::rowWritten()
 {
-    if (++m_pending < m_rowsPerBatch)
-        return;
-    commit();
-    begin();
+    if (++m_pending >= m_rowsPerBatch)
+        commit();
 }
 
 void BatchWriter::commit()
@@ -188,6 +188,13 @@ QString quotedName(const QString& name, const QString& what)
     return u'"' + name + u'"';
 }
 
+QString quotedStagingTable(const QString& name)
+{
+    if (isProgramTable(name))
+        throw core::PlacardError(3125, programTableReason(name), u"Import"_s);
+    return quotedName(name, u"table"_s);
+}
+
 StagingColumn stagingColumn(const FieldDef& field)
 {
     switch (field.kind) {
@@ -251,7 +258,7 @@ bool CheckData(const Definition& definition)
     core::Database db;
     QString current = definition.table;
     try {
-        quotedName(definition.table, u"table"_s);
+        quotedStagingTable(definition.table);
         const std::vector<StagingColumn> columns = listedColumns(definition, current);
         if (definition.database.trimmed().isEmpty())
             throw core::PlacardError(3024, u"No database file is named."_s, u"CheckData"_s);

@@ -59,11 +59,15 @@ class BatchWriter {
 public:
     explicit BatchWriter(core::Database& db, core::GroupedInsert* rows = nullptr,
                          int rowsPerBatch = 200);
-    ~BatchWriter();
+    ~BatchWriter(); // rolls back a batch still open
     BatchWriter(const BatchWriter&) = delete;
     BatchWriter& operator=(const BatchWriter&) = delete;
 
-    // Counts a written row and commits when the batch is full.
+    // Begins a batch unless one is open; true when it began one, which is
+    // when the caller should look again at what other writers have stored.
+    bool open();
+    // Counts a row of the open batch and commits when the batch is full; the
+    // next open() begins the next batch.
     void rowWritten();
     // Commits what was written; after an error too, so it stays.
     void commit();
@@ -74,7 +78,6 @@ private:
     int m_rowsPerBatch;
     int m_pending = 0;
     bool m_open = false;
-    void begin();
 };
 
 // Text folded as the database compares text columns (COLLATE NOCASE), so an

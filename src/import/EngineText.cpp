@@ -1,5 +1,7 @@
 #include "import/Engine.h"
 
+#include "core/Amount.h"
+#include "import/ReportText.h"
 #include "printing/TextFormat.h"
 
 #include <QLocale>
@@ -131,9 +133,6 @@ std::optional<double> parseNumber(const QString& digits)
     return std::nullopt;
 }
 
-// Beyond this a currency amount of four decimals no longer fits 64 bits.
-constexpr double maxCurrency = 922337203685477.0;
-
 } // namespace
 
 QString FixDate(QString& text)
@@ -214,9 +213,10 @@ QVariant convertField(const QString& text, FieldKind kind)
     }
     case FieldKind::Currency: {
         const std::optional<double> value = reportNumber(text);
-        if (!value || std::abs(*value) > maxCurrency)
+        if (!value)
             return {};
-        return std::nearbyint(*value * 10000.0) / 10000.0;
+        const double amount = std::nearbyint(*value * 10000.0) / 10000.0;
+        return core::isStorableAmount(amount) ? QVariant(amount) : QVariant();
     }
     case FieldKind::Number: {
         const std::optional<double> value = reportNumber(text);
@@ -237,6 +237,11 @@ QVariant convertField(const QString& text, FieldKind kind)
     }
     const QString plain = trimBlanks(text);
     return plain.isEmpty() ? QVariant() : QVariant(plain);
+}
+
+QString storableText(const QString& text, int width)
+{
+    return trimBlanks(blankControls(text)).left(width);
 }
 
 QString cutField(const QString& line, int position, int length)

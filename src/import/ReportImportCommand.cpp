@@ -44,7 +44,7 @@ ImportResult exportCommand(core::AppContext& context, int variant, ImportFeedbac
     core::RegSaveValue(u"ImportFile"_s, *path);
     const ImportResult result =
         importExportFile(context.db, context.CompID, variant, *path, feedback);
-    ui::msgBox(result.failed ? failureMessage(*path)
+    ui::msgBox(result.failed ? failureMessage(*path) + u'\n' + result.reason
                              : completeMessage + QString::number(result.added));
     return result;
 }
@@ -53,7 +53,7 @@ ImportResult downloadCommand(core::AppContext& context, ImportFeedback& feedback
 {
     const DownloadImport download = importDownload(context, feedback);
     if (download.result.failed)
-        ui::msgBox(failureMessage(QString()));
+        ui::msgBox(failureMessage(QString()) + u'\n' + download.result.reason);
     else if (!download.found)
         ui::msgBox(u"Could not Find Report"_s);
     else
@@ -80,7 +80,7 @@ DownloadImport importDownload(core::AppContext& context, ImportFeedback& feedbac
             download.result.reportPath = downloadPath(search.folder, search.file);
             const Definition definition = definitionFromSettings();
             download.result.staged = ReadReport(definition, download.result.reportPath);
-            download.result.added = ImportData(definition, context.CompID);
+            download.result.added = ImportData(definition, context.CompID, &feedback);
         }
     } catch (const std::exception& e) {
         core::LogError(u"Error in Import DataFile: "_s);

@@ -3,6 +3,7 @@
 #include "core/ErrorLog.h"
 #include "core/Settings.h"
 #include "import/Engine.h"
+#include "import/ReportText.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,19 +56,14 @@ std::optional<QString> readNote(const QString& path, PrintStamp& stamp)
     if (!file.open(QIODevice::ReadOnly))
         throw core::PlacardError(53, u"Cannot read %1: %2"_s.arg(path, file.errorString()),
                                  u"FindDownload"_s);
-    while (!file.atEnd()) {
-        QByteArray bytes = file.readLine();
-        while (bytes.endsWith('\n') || bytes.endsWith('\r'))
-            bytes.chop(1);
-        const QString line = QString::fromLatin1(bytes);
+    TextLines lines(file, TextLines::Tabs::AsBlanks);
+    QString line;
+    while (lines.next(line)) {
         if (const qsizetype at = line.indexOf(QLatin1StringView(printedMarker)); at >= 0)
             stamp = readPrintStamp(line, at, path);
         if (const qsizetype at = line.indexOf(QLatin1StringView(noteMarker)); at >= 0)
             return line.mid(at + noteMarker.size());
     }
-    if (file.error() != QFileDevice::NoError)
-        throw core::PlacardError(57, u"Cannot read %1: %2"_s.arg(path, file.errorString()),
-                                 u"FindDownload"_s);
     return std::nullopt;
 }
 

@@ -1,19 +1,21 @@
 #include "import/ReportImportExport.h"
 #include "core/TimeStamp.h"
 
+#include "core/Amount.h"
 #include "core/Database.h"
 #include "core/ErrorLog.h"
 #include "core/GroupedInsert.h"
 #include "import/Engine.h"
 #include "import/EngineSupport.h"
+#include "import/ImportLog.h"
 #include "import/ReportImportFeedback.h"
+#include "import/ReportText.h"
 #include "printing/TextFormat.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QStringDecoder>
 
 #include <cmath>
 
@@ -70,18 +72,6 @@ private:
     qint64 m_second = -1;
     QString m_text;
 };
-
-// Exports come from Windows systems: usually Windows-1252, sometimes UTF-8.
-QString decodeLine(QByteArray bytes)
-{
-    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
-        bytes.chop(1);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    return text;
-}
 
 // The company's vehicle keys, compared as the database compares text. Kept
 // up to date by reading only rows added since the last look, so a long import
@@ -197,30 +187,89 @@ private:
     int m_inBatch = 0;
 };
 
+// A line that looks like an export's: long enough and split by tabs.
+bool hasExportShape(const QString& line)
+{
+    return line.size() > shortestLine && line.contains(u'\t');
+}
+
+// The columns as far as a log line shows them: a line of junk can hold
+// columns of many megabytes, and six growing lines of them would be six times that.
+ExportColumns loggedColumns(ExportColumns columns)
+{
+    for (QString& column : columns)
+        column.truncate(ImportLog::maxLineLength);
+    return columns;
+}
+
+// Why a vehicle cannot be stored as read; empty when it can.
+QString refusal(const ExportVehicle& vehicle)
+{
+    if (!core::isStorableAmount(vehicle.msrp))
+        return u"the MSRP %1 is beyond what a sticker prints"_s.arg(vehicle.msrp, 0, 'g', 17);
+    if (vehicle.stock.size() > stockNumberWidth)
+        return u"the stock number %1... is longer than %2 characters"_s
+            .arg(vehicle.stock.left(stockNumberWidth))
+            .arg(stockNumberWidth);
+    return {};
+}
+
+// The vehicle's texts cut to their columns, each cut noted.
+ExportVehicle fitted(ExportVehicle vehicle, int lineNumber, ImportLog& notes)
+{
+    const struct {
+        QString* text;
+        int width;
+        const char16_t* what;
+    } columns[] = {{&vehicle.year, yearWidth, u"year"},
+                   {&vehicle.model, modelWidth, u"model"},
+                   {&vehicle.vin, vinWidth, u"VIN"}};
+    for (const auto& column : columns) {
+        if (column.text->size() <= column.width)
+            continue;
+        *column.text = column.text->left(column.width);
+        notes.write(u"cut texts"_s,
+                    u"Import: line %1: the %2 of %3 was cut to %4 characters"_s.arg(lineNumber)
+                        .arg(QStringView(column.what), vehicle.stock)
+                        .arg(column.width));
+    }
+    return vehicle;
+}
+
 void readExport(QFile& file, int variant, BatchWriter& writer, ImportResult& result,
                 ImportFeedback& feedback)
 {
-    const bool logLines = logsExportLines(variant);
     const bool stamped = variant == 2;
+    ImportLog echo(core::LogText);
+    ImportLog notes(core::LogError);
     UpdateStamp stamp;
-    qint64 bytesRead = 0;
-    while (!file.atEnd()) {
-        QByteArray bytes = file.readLine();
-        if (bytes.isEmpty() && file.error() != QFileDevice::NoError)
-            throw core::PlacardError(57, file.errorString(), u"Import"_s);
-        bytesRead += bytes.size();
-        if (result.linesRead == 0 && bytes.startsWith("\xEF\xBB\xBF"))
-            bytes.remove(0, 3);
+    TextLines lines(file, TextLines::Tabs::Keep);
+    bool anyShaped = false;
+    QString line;
+    while (lines.next(line)) {
         ++result.linesRead;
-        const ExportColumns columns = exportColumns(decodeLine(bytes), variant);
-        if (logLines) {
-            for (const QString& line : exportLogLines(columns))
-                core::LogText(line);
+        anyShaped = anyShaped || hasExportShape(line);
+        const ExportColumns columns = exportColumns(line, variant);
+        if (logsExportLines(variant))
+            echo.write(u"lines"_s, exportLogLines(loggedColumns(columns)));
+        if (const auto vehicle = exportVehicle(columns, variant)) {
+            if (const QString why = refusal(*vehicle); !why.isEmpty())
+                notes.write(u"refused lines"_s,
+                            u"Import: line %1: %2; not imported"_s.arg(result.linesRead).arg(why));
+            else
+                writer.add(fitted(*vehicle, result.linesRead, notes),
+                           stamped ? stamp.now() : QString());
         }
-        if (const auto vehicle = exportVehicle(columns, variant))
-            writer.add(*vehicle, stamped ? stamp.now() : QString());
-        feedback.lineRead(bytesRead, result.linesRead, writer.added());
+        feedback.lineRead(lines.bytesRead(), result.linesRead, writer.added());
     }
+    // A file of another kind, or text in an encoding not recognised, holds
+    // no line an export would have: that is no empty export.
+    if (result.linesRead > 0 && !anyShaped)
+        throw core::PlacardError(
+            13,
+            u"%1 could not be read: no line of it holds tab-separated columns"_s.arg(
+                file.fileName()),
+            u"Import"_s);
 }
 
 } // namespace

@@ -20,6 +20,13 @@ public:
         Q_UNUSED(lines);
         Q_UNUSED(added);
     }
+    // After each staging row of a downloaded report has been looked at;
+    // rows counts them, added the vehicles added so far.
+    virtual void stagingRowRead(int rows, int added)
+    {
+        Q_UNUSED(rows);
+        Q_UNUSED(added);
+    }
     // The run has ended, whether or not it succeeded.
     virtual void finished() {}
 };

@@ -1,11 +1,12 @@
+#include "core/Database.h"
+#include "core/Schema.h"
 #include "core/Settings.h"
 #include "support/StickerFixture.h"
 #include "support/TestText.h"
 
 #include <QDir>
 #include <QProcess>
-#include <QRandomGenerator>
-#include <QThread>
+#include <QSqlRecord>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,48 @@ protected:
                            .arg(i, 6, 10, QLatin1Char('0'))
                            .toLatin1());
         return {u"--variant"_s, u"2"_s, u"--file"_s, file.fileName()};
+    }
+
+    // Every table of an SQLite file: its definition and its rows.
+    static QStringList sqliteContents(const QString& path)
+    {
+        core::Database db;
+        db.openSqlite(path, core::SqliteFile::MustExist);
+        QStringList tables;
+        QStringList out;
+        QSqlQuery& schema = db.query(u"SELECT name, sql FROM sqlite_master ORDER BY name"_s);
+        while (schema.next()) {
+            out << schema.value(1).toString();
+            if (schema.value(1).toString().startsWith(u"CREATE TABLE"_s))
+                tables << schema.value(0).toString();
+        }
+        schema.finish();
+        for (const QString& table : std::as_const(tables)) {
+            QSqlQuery& q = db.query(u"SELECT * FROM \""_s + table + u"\" ORDER BY rowid"_s);
+            while (q.next()) {
+                QStringList values;
+                for (int i = 0; i < q.record().count(); ++i)
+                    values << q.value(i).toString();
+                out << table + u": "_s + values.join(u'|');
+            }
+            q.finish();
+        }
+        return out;
+    }
+
+    QStringList vehicleRows()
+    {
+        QStringList out;
+        QSqlQuery& q = f.context.db.query(
+            u"SELECT pkey, compid, stocknum, model, status, msrp FROM Data ORDER BY pkey"_s);
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < 6; ++i)
+                values << q.value(i).toString();
+            out << values.join(u'|');
+        }
+        q.finish();
+        return out;
     }
 
     int vehicles()
@@ -162,8 +205,9 @@ TEST_F(ImportCli, WithoutACompanyItCannotStart)
     EXPECT_EQ(vehicles(), 0);
 }
 
-// An import killed at random moments leaves whole vehicles only; running it
-// again adds the rest and nothing twice.
+// An import killed part-way, once it has stored some of its vehicles and
+// before it has stored them all, leaves whole vehicles only; running it again
+// adds the rest and nothing twice.
 TEST_F(ImportCli, KilledPartWayLeavesWholeVehiclesAndARerunAddsTheRest)
 {
     constexpr int total = 40000;
@@ -178,28 +222,79 @@ TEST_F(ImportCli, KilledPartWayLeavesWholeVehiclesAndARerunAddsTheRest)
         q.finish();
         return n;
     };
-    const quint32 seed = QRandomGenerator::global()->generate();
-    QRandomGenerator random(seed);
-    for (int attempt = 0; attempt < 4; ++attempt) {
+    int interrupted = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
+        const int before = vehicles();
         QProcess p;
         QProcessEnvironment env;
         env.insert(u"PLACARD_HOME"_s, f.home.path());
         p.setProcessEnvironment(env);
         p.start(QString::fromUtf8(PLACARD_CLI), QStringList{u"import"_s} + args);
         ASSERT_TRUE(p.waitForStarted());
-        QThread::msleep(random.bounded(50, 1500));
-        p.kill();
+        bool killed = false;
+        while (!killed && !p.waitForFinished(1)) {
+            const int stored = vehicles();
+            killed = stored > before && stored < total;
+            if (killed)
+                p.kill();
+        }
         p.waitForFinished(60000);
-        SCOPED_TRACE("seed " + std::to_string(seed) + ", attempt " + std::to_string(attempt));
+        if (killed && vehicles() < total)
+            ++interrupted;
         EXPECT_EQ(incomplete(), 0);
         EXPECT_EQ(duplicates(), 0);
         EXPECT_LE(vehicles(), total);
     }
+    // Each of these kills stopped a run with vehicles still to add.
+    EXPECT_GE(interrupted, 3);
     const ImportRun last = import(args);
     EXPECT_EQ(last.status, 0) << str(last.err);
     EXPECT_EQ(vehicles(), total);
     EXPECT_EQ(duplicates(), 0);
     EXPECT_EQ(incomplete(), 0);
+}
+
+// A definition from outside naming one of the program's own tables as its
+// staging table would empty that table and reshape it: the import refuses it
+// and every table stays as it was.
+TEST_F(ImportCli, ADefinitionNamingTheVehicleTableChangesNothing)
+{
+    f.addVehicle(u"P1"_s, u"PRINTED"_s, 0, 21000.0, {}, 1);
+    const QString dealerFile = f.home.file(u"dealer.db"_s);
+    {
+        core::Database dealer;
+        dealer.openSqlite(dealerFile, core::SqliteFile::CreateIfMissing);
+        core::installSchema(dealer);
+        dealer.execute(u"INSERT INTO Data (compid, status, [key], stocknum, model) "
+                       u"VALUES (1, 1, '1-D1', 'D1', 'SOLD')"_s);
+    }
+    const QString reports =
+        QStringLiteral(PLACARD_SOURCE_DIR) + u"/tests/import/fixtures/reports/"_s;
+    const QString folder = f.home.file(u"download"_s);
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::copy(reports + u"engine.txt"_s, folder + u"/inventory.txt"_s));
+    core::RegSaveValue(u"UCSDownload"_s, folder);
+    QFile definition(reports + u"engine.cin"_s);
+    ASSERT_TRUE(definition.open(QIODevice::ReadOnly));
+    const QByteArray text =
+        definition.readAll()
+            .replace("Database=C:\\Placard\\Import.mdb", "Database=" + dealerFile.toUtf8())
+            .replace("Table=Input", "Table=Data");
+    QFile placardCin(f.home.file(u"dealer.cin"_s));
+    ASSERT_TRUE(placardCin.open(QIODevice::WriteOnly));
+    placardCin.write(text);
+    placardCin.close();
+    core::RegSaveValue(u"SettingsFile"_s, placardCin.fileName());
+    const QStringList dealerBefore = sqliteContents(dealerFile);
+    const QStringList ownBefore = vehicleRows();
+
+    const ImportRun r = import({u"--variant"_s, u"1"_s});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(u"the table Data holds the program's own data"_s)) << str(r.err);
+    EXPECT_EQ(r.out, QString());
+    EXPECT_EQ(str(sqliteContents(dealerFile).join(u'\n')), str(dealerBefore.join(u'\n')));
+    EXPECT_EQ(str(vehicleRows().join(u'\n')), str(ownBefore.join(u'\n')));
 }
 
 // Two workstations importing the same export at once: each vehicle is added

@@ -80,7 +80,7 @@ TEST(Settings, MissingFileGivesDefaults)
     EXPECT_EQ(core::setting(u"ReportName"_s), u"*PLACAR"_s);
     EXPECT_EQ(core::setting(u"Database"_s), home.path() + u"/placard.db"_s);
     EXPECT_EQ(core::setting(u"Cin"_s), home.path() + u"/placard.cin"_s);
-    EXPECT_EQ(core::setting(u"SettingsFile"_s), home.path() + u"/Placard.cin"_s);
+    EXPECT_EQ(core::setting(u"SettingsFile"_s), home.path() + u"/placard.cin"_s);
     EXPECT_EQ(core::setting(u"PdfFolder"_s), home.path() + u"/Stickers"_s);
     EXPECT_EQ(core::setting(u"DbPassword"_s), QString());
     EXPECT_FALSE(core::storedSetting(u"CompID"_s).has_value());

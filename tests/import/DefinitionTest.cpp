@@ -150,6 +150,8 @@ const ReadCase readCases[] = {
      }},
     {"KeysAreCaseSensitive", crlf({"database=D:\\x.db", "TABLE=Input"}),
      [](const Definition& d) { EXPECT_EQ(d, Definition{}); }},
+    {"TableOnlyNamedLikeAProgramTable", crlf({"Table=DataArchive"}),
+     [](const Definition& d) { EXPECT_EQ(str(d.table), "DataArchive"); }},
     {"ValueKeepsBlanksAndEquals", crlf({"Table= My=Table "}),
      [](const Definition& d) { EXPECT_EQ(str(d.table), " My=Table "); }},
     {"EmptyFieldsLineIsSkipped", crlf({"Fields=", "Fields=1,1,2,a,String"}),
@@ -253,6 +255,10 @@ const MalformedCase malformedCases[] = {
     {"QualifierTruncated", "Q1=1,1,1,Exact", "Q1 needs six items"},
     {"QualifierCheckNotANumber", "Q2=on,1,1,Exact,X,0", "Q2 check value \"on\""},
     {"QualifierCheckOutOfRange", "Q4=3,1,1,Exact,X,0", "Q4 check value 3"},
+    // The import would empty and reshape the staging table.
+    {"TableIsTheVehicleTable", "Table=Data", "the table Data holds the program's own data"},
+    {"ProgramTableInAnyCase", "Table=companies", "the table companies holds"},
+    {"ProgramTableWithBlanks", "Table= SchemaVersion ", "the table SchemaVersion holds"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, MalformedDefinition, testing::ValuesIn(malformedCases));
@@ -286,7 +292,7 @@ TEST(DefinitionSave, UnwritableValueLeavesTheFileAndSettingAlone)
     TempHome home;
     const QString path = home.file(u"keep.cin"_s);
     writeBytes(path, fileBytes(fixture));
-    for (const QString& table : {u"Ein\u0141odz"_s, u"two\r\nlines"_s}) {
+    for (const QString& table : {u"Ein\u0141odz"_s, u"two\r\nlines"_s, u"DEFPRINTINFO"_s}) {
         Definition d = dealerDefinition();
         d.table = table;
         EXPECT_THROW(importing::SaveSettings(path, d), core::PlacardError) << str(table);

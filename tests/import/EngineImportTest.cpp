@@ -4,6 +4,8 @@
 
 #include "core/Database.h"
 #include "core/Schema.h"
+#include "import/ReportImportFeedback.h"
+#include "import/ReportText.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempHome.h"
 #include "support/TestText.h"
@@ -59,11 +61,18 @@ protected:
 
     QString writeReport(const QStringList& lines, const QString& name = u"report.txt"_s) const
     {
+        QByteArray bytes;
+        for (const QString& line : lines)
+            bytes += line.toLatin1() + "\r\n";
+        return writeBytes(bytes, name);
+    }
+
+    QString writeBytes(const QByteArray& bytes, const QString& name = u"report.txt"_s) const
+    {
         const QString path = home.file(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        for (const QString& line : lines)
-            file.write(line.toLatin1() + "\r\n");
+        file.write(bytes);
         return path;
     }
 
@@ -262,6 +271,75 @@ TEST_F(EngineImport, ImportDataReportsAMissingTable)
     }
 }
 
+// The staging table may hold what the vehicle table cannot: text wider than
+// its columns, control characters, amounts no sticker prints.
+TEST_F(EngineImport, StagedValuesAreFittedToTheVehicleTable)
+{
+    db.execute(u"CREATE TABLE Input (stocknum VARCHAR(80), cartruck VARCHAR(1), model "
+               u"VARCHAR(80), vin VARCHAR(80), MSRP CURRENCY, CompID INTEGER)"_s);
+    const QString longStock = QString(51, u'S');
+    const struct {
+        QString stocknum;
+        QVariant model;
+        QVariant vin;
+        QVariant msrp;
+    } staged[] = {
+        {u"A1"_s, QString(60, u'M'), u"V\u0001IN\u0000X"_s, 100.0},
+        {longStock, u"M"_s, u"V"_s, 100.0},
+        {u"A3"_s, u"M"_s, u"V"_s, 1e300},
+        {u"A4"_s, u"M"_s, u"V"_s, -5e12},
+    };
+    for (const auto& s : staged)
+        db.execute(u"INSERT INTO Input (stocknum, model, vin, MSRP) VALUES (?, ?, ?, ?)"_s,
+                   {s.stocknum, s.model, s.vin, s.msrp});
+    EXPECT_EQ(ImportData(smallDefinition({}), 1), 3);
+    expectRows(rows(u"SELECT stocknum, model, vin, msrp FROM data ORDER BY pkey"_s),
+               {{u"A1"_s, QString(50, u'M'), u"V IN X"_s, 100.0},
+                {u"A3"_s, u"M"_s, u"V"_s, QVariant()},
+                {u"A4"_s, u"M"_s, u"V"_s, QVariant()}});
+    const QStringList log = home.errorLogLines();
+    EXPECT_EQ(log.filter(u"ImportData: the model of A1 was cut to 50 characters"_s).size(), 1);
+    EXPECT_EQ(log.filter(u"is longer than 50 characters; not imported"_s).size(), 1);
+    EXPECT_EQ(log.filter(u"beyond what a sticker prints"_s).size(), 2);
+}
+
+// Another workstation adds a vehicle while a long import runs: a batch that
+// begins after it looks again, also when many rows before were skipped as
+// present, so the vehicle is not added a second time.
+TEST_F(EngineImport, AVehicleAddedElsewhereBetweenBatchesIsNotAddedTwice)
+{
+    db.execute(u"CREATE TABLE Input (stocknum VARCHAR(10), cartruck VARCHAR(1), model "
+               u"VARCHAR(20), vin VARCHAR(17), MSRP CURRENCY, CompID INTEGER)"_s);
+    for (int i = 1; i <= 700; ++i) {
+        const QString stock = u"S%1"_s.arg(i, 4, 10, QChar(u'0'));
+        db.execute(u"INSERT INTO Input (stocknum, model) VALUES (?, 'CAMRY')"_s, {stock});
+        // More than a batch of rows names vehicles the company has.
+        if (i <= 300)
+            db.execute(u"INSERT INTO data (compid, status, [key], stocknum) VALUES (1, 0, ?, ?)"_s,
+                       {u"1-"_s + stock, stock});
+    }
+    // Batches hold 200 rows; after the second one, the file is free.
+    struct OtherWorkstation final : importing::ImportFeedback {
+        core::Database* db = nullptr;
+        bool done = false;
+        void stagingRowRead(int rows, int) override
+        {
+            if (rows != 400)
+                return;
+            db->execute(u"INSERT INTO data (compid, status, [key], stocknum) "
+                        u"VALUES (1, 0, '1-s0650', 's0650')"_s);
+            done = true;
+        }
+    } other;
+    other.db = &db;
+    EXPECT_EQ(ImportData(smallDefinition({}), 1, &other), 399);
+    ASSERT_TRUE(other.done);
+    EXPECT_EQ(count(u"data"_s), 700);
+    EXPECT_TRUE(rows(u"SELECT stocknum FROM data GROUP BY compid, stocknum COLLATE NOCASE "
+                     u"HAVING COUNT(*) > 1"_s)
+                    .empty());
+}
+
 TEST_F(EngineImport, ManyVehiclesCrossBatchBoundaries)
 {
     QStringList lines{u"DATE PRINTED=03/05/2409:15:32"_s, u"NOTE=*PLACAR"_s};
@@ -351,6 +429,98 @@ TEST_F(EngineImport, RecordLongerThanTheGroupTableIgnoresTheRestAndLogsOnce)
     const QStringList logged = home.errorLogLines().filter(u"runs past"_s);
     ASSERT_EQ(logged.size(), 1);
     EXPECT_TRUE(logged.front().contains(u"line 1 "_s)) << str(logged.front());
+}
+
+// ---- The report's text -------------------------------------------------------
+
+// A vehicle line: model in columns 5 to 18, VIN 20 to 36, MSRP 38 to 47.
+QString vehicleLine(const QString& model, const QString& vin, const QString& msrp)
+{
+    return u"NEW "_s + model.leftJustified(14) + u' ' + vin + u' ' + msrp.rightJustified(10);
+}
+
+const QStringList vehicleFields = {u"1,5,14,model,String"_s, u"1,20,17,vin,String"_s,
+                                   u"1,38,10,MSRP,Currency"_s};
+
+QByteArray utf16le(const QString& text)
+{
+    QByteArray bytes("\xFF\xFE");
+    for (const QChar c : text)
+        bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    return bytes;
+}
+
+QByteArray cp1252(const QString& text)
+{
+    QByteArray bytes;
+    for (const QChar c : text)
+        bytes.append(importing::toCp1252(c).value_or('?'));
+    return bytes;
+}
+
+const QString citroen =
+    vehicleLine(u"CITRO\u00CBN C4 \u00C9"_s, u"VF7NCRHJ8FY123456"_s, u"21,500.00"_s);
+const QString dashes =
+    vehicleLine(u"C4 \u2013 \u2019S \u20AC"_s, u"VF7NCRHJ8FY123457"_s, u"19,000.50"_s);
+const Rows citroenRow = {{u"CITRO\u00CBN C4 \u00C9"_s, u"VF7NCRHJ8FY123456"_s, 21500.0}};
+const Rows bothRows = {citroenRow[0],
+                       {u"C4 \u2013 \u2019S \u20AC"_s, u"VF7NCRHJ8FY123457"_s, 19000.5}};
+
+struct TextCase {
+    const char* name;
+    QByteArray report;
+    Rows staged; // model, vin, MSRP
+};
+
+class ReportText : public EngineImport, public ::testing::WithParamInterface<TextCase> {};
+
+// Every accented letter read as two would push the VIN and the MSRP out of
+// their columns; a line end not seen would leave one record.
+TEST_P(ReportText, FieldsStayInTheirColumns)
+{
+    ReadReport(smallDefinition(vehicleFields), writeBytes(GetParam().report));
+    expectRows(rows(u"SELECT model, vin, MSRP FROM Input ORDER BY rowid"_s), GetParam().staged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, ReportText,
+    ::testing::Values(
+        TextCase{"utf8_with_mark", "\xEF\xBB\xBF" + (citroen + u"\r\n"_s + dashes).toUtf8(),
+                 bothRows},
+        TextCase{"utf8_without_mark", (citroen + u"\n"_s + dashes).toUtf8(), bothRows},
+        TextCase{"utf16_with_mark", utf16le(citroen + u"\r\n"_s + dashes), bothRows},
+        TextCase{"windows_1252", cp1252(citroen + u"\r\n"_s + dashes), bothRows},
+        TextCase{"cr_only_line_ends", cp1252(citroen + u"\r"_s + dashes + u"\r"_s), bothRows},
+        TextCase{"control_characters_are_blanks",
+                 cp1252(citroen).replace("CITRO", QByteArray("CI\0\x01O", 5)),
+                 {{u"CI  O\u00CBN C4 \u00C9"_s, u"VF7NCRHJ8FY123456"_s, 21500.0}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EngineImport, AmountsNoStickerPrintsAreLeftEmptyAndNoted)
+{
+    const QStringList amounts = {u"1e20"_s, u"99999999999999999999"_s, u"$1e308"_s, u"-1e13"_s,
+                                 u"999,999,999,999.99"_s};
+    QStringList report;
+    for (const QString& amount : amounts)
+        report << u"NEW "_s + amount;
+    ReadReport(smallDefinition({u"1,5,25,MSRP,Currency"_s}), writeReport(report));
+    expectRows(rows(u"SELECT MSRP FROM Input ORDER BY rowid"_s),
+               {{QVariant()}, {QVariant()}, {QVariant()}, {QVariant()}, {999999999999.99}});
+    const QStringList noted = home.errorLogLines().filter(u"beyond what a sticker prints"_s);
+    ASSERT_EQ(noted.size(), 4);
+    EXPECT_TRUE(noted[0].contains(u"ReadReport: line 1: MSRP \"1e20\""_s)) << str(noted[0]);
+}
+
+TEST_F(EngineImport, NotesOfOneKindAreBounded)
+{
+    QStringList report;
+    for (int i = 0; i < 150; ++i)
+        report << u"NEW 1e20"_s;
+    ReadReport(smallDefinition({u"1,5,25,MSRP,Currency"_s}), writeReport(report));
+    const QStringList log = home.errorLogLines();
+    EXPECT_EQ(log.filter(u"beyond what a sticker prints"_s).size(), 100);
+    EXPECT_EQ(log.filter(u"... and 50 more refused amounts not logged"_s).size(), 1);
+    EXPECT_EQ(log.size(), 101);
 }
 
 // ---- Errors while reading ----------------------------------------------------
@@ -481,6 +651,29 @@ TEST_F(EngineImport, HostileNamesAreRefusedAndRunNothing)
         EXPECT_TRUE(db.hasTable(u"data"_s));
         EXPECT_FALSE(db.hasTable(u"Input"_s));
     }
+}
+
+TEST_F(EngineImport, TheProgramsOwnTablesAreNeverAStagingTable)
+{
+    db.execute(u"INSERT INTO data (compid, status, [key], stocknum, model) "
+               u"VALUES (1, 1, '1-9', '9', 'PRINTED ONE')"_s);
+    const QStringList dataColumns = columnTypes(u"data"_s);
+    const QStringList companyColumns = columnTypes(u"Companies"_s);
+    for (const QString& table : {u"Data"_s, u"companies"_s, u"SCHEMAVERSION"_s}) {
+        SCOPED_TRACE(str(table));
+        Definition definition = fixtureDefinition();
+        definition.table = table;
+        ScriptedPrompter asked;
+        asked.answer(ui::Answer::Ok).answer(ui::Answer::Ok);
+        EXPECT_FALSE(CheckData(definition));
+        ASSERT_EQ(asked.texts().size(), 1);
+        EXPECT_TRUE(asked.texts()[0].contains(u"program's own data"_s)) << str(asked.texts()[0]);
+        EXPECT_THROW(ReadReport(definition, reports + u"/engine.txt"_s), core::PlacardError);
+    }
+    EXPECT_EQ(columnTypes(u"data"_s), dataColumns);
+    EXPECT_EQ(columnTypes(u"Companies"_s), companyColumns);
+    expectRows(rows(u"SELECT stocknum, model FROM data"_s), {{u"9"_s, u"PRINTED ONE"_s}});
+    EXPECT_FALSE(db.hasTable(u"Input"_s));
 }
 
 } // namespace

@@ -70,6 +70,7 @@ void makeDatabase(const QString& path)
                            "stocknum TEXT)"_s));
         ASSERT_TRUE(q.exec(u"INSERT INTO data (stocknum) VALUES ('1')"_s));
         ASSERT_TRUE(q.exec(u"CREATE TABLE archive (x TEXT)"_s));
+        ASSERT_TRUE(q.exec(u"CREATE TABLE COMPANIES (pkey INTEGER)"_s));
         db.close();
     }
     QSqlDatabase::removeDatabase(u"form1_test"_s);
@@ -377,6 +378,22 @@ TEST_F(Form1Test, FailedSaveTellsWhyAndStaysOpen)
     EXPECT_TRUE(home.errorLogLines()[0].startsWith(u"Msg: Error in SaveSettings"_s));
 }
 
+TEST_F(Form1Test, AProgramTableTypedAsTheTableIsNotSaved)
+{
+    showActive();
+    const QString path = home.file(u"dealer.cin"_s);
+    form.GetSettings(fixture);
+    form.Text21->setText(path);
+    form.Combo5->setEditText(u"data"_s);
+    prompts.answer(Answer::Ok);
+    form.Command4_Click();
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(prompts.texts()[0].contains(u"program's own data"_s)) << str(prompts.texts()[0]);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(checked.empty());
+    EXPECT_TRUE(form.isVisible());
+}
+
 TEST_F(Form1Test, CancelClosesWithoutWriting)
 {
     const QString path = home.file(u"untouched.cin"_s);
@@ -387,6 +404,8 @@ TEST_F(Form1Test, CancelClosesWithoutWriting)
     EXPECT_TRUE(checked.empty());
 }
 
+// The program's own tables are never offered as a staging table, whatever
+// their case: an import empties and reshapes its staging table.
 TEST_F(Form1Test, DatabaseListsUserTablesThenATablesColumns)
 {
     const QString db = home.file(u"import.db"_s);
@@ -395,10 +414,10 @@ TEST_F(Form1Test, DatabaseListsUserTablesThenATablesColumns)
     prompts.answerFile(db);
     form.Command3->click();
     EXPECT_EQ(str(form.Text23->text()), str(db));
-    EXPECT_EQ(comboItems(form.Combo5), (QStringList{u"archive"_s, u"data"_s, u"Input"_s}));
+    EXPECT_EQ(comboItems(form.Combo5), (QStringList{u"archive"_s, u"Input"_s}));
     EXPECT_EQ(str(form.Combo5->currentText()), "Input");
 
-    form.Combo5->setCurrentIndex(2);
+    form.Combo5->setCurrentIndex(1);
     form.Combo5_Click();
     EXPECT_EQ(comboItems(form.Combo6), (QStringList{u"stocknum"_s, u"vin"_s, u"cartruck"_s,
                                                     u"model"_s, u"MSRP"_s, u"CompID"_s}));

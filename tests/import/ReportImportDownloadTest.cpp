@@ -178,9 +178,12 @@ TEST(DownloadCommand, AnInvalidPrintDateEndsWithTheErrorMessage)
     ScriptedPrompter prompts;
     prompts.answer(ui::Answer::Ok).answer(ui::Answer::Ok);
     importing::ImportFeedback quiet;
-    EXPECT_TRUE(importing::ImportCommand(f.context, quiet).failed);
-    EXPECT_EQ(prompts.texts(),
-              (QStringList{u"Version: 1"_s, u"Error Importing Data. DataFile: "_s}));
+    const auto result = importing::ImportCommand(f.context, quiet);
+    EXPECT_TRUE(result.failed);
+    EXPECT_EQ(
+        prompts.texts(),
+        (QStringList{u"Version: 1"_s, u"Error Importing Data. DataFile: \n"_s + result.reason}));
+    EXPECT_TRUE(result.reason.contains(u"not a date and time"_s)) << str(result.reason);
     ASSERT_FALSE(f.home.errorLogLines().isEmpty());
     EXPECT_TRUE(f.home.errorLogLines()[0].startsWith(u"Msg: Error in Import DataFile:"_s));
 }
@@ -201,7 +204,7 @@ void prepareDownload(const StickerFixture& f)
     definition.replace("Database=C:\\Placard\\Import.mdb",
                        "Database=" + f.home.file(u"placard.db"_s).toUtf8());
     definition.replace("CompanyID=7", "CompanyID=1");
-    QFile out(f.home.file(u"Placard.cin"_s));
+    QFile out(f.home.file(u"placard.cin"_s));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(definition);
     out.close();
@@ -250,7 +253,7 @@ TEST(DownloadCommand, ImportsTheNewestReportByTheDefinitionOnceOnly)
     EXPECT_EQ(stock, (QStringList{u"12345"_s, u"12346"_s, u"12347"_s, u"12348"_s}));
     EXPECT_EQ(QDir(f.home.file(u"download"_s)).entryList(QDir::Files),
               QStringList{u"inventory.txt"_s});
-    EXPECT_EQ(core::RegGetValue(u"SettingsFile"_s, {}), f.home.file(u"Placard.cin"_s));
+    EXPECT_EQ(core::RegGetValue(u"SettingsFile"_s, {}), f.home.file(u"placard.cin"_s));
 
     const auto again = importing::importDownload(f.context, quiet);
     EXPECT_TRUE(again.found);
@@ -262,12 +265,12 @@ TEST(DownloadCommand, AMissingDefinitionFileFailsClearly)
 {
     StickerFixture f;
     prepareDownload(f);
-    QFile::remove(f.home.file(u"Placard.cin"_s));
+    QFile::remove(f.home.file(u"placard.cin"_s));
     importing::ImportFeedback quiet;
     const auto download = importing::importDownload(f.context, quiet);
     EXPECT_TRUE(download.found);
     EXPECT_TRUE(download.result.failed);
-    EXPECT_TRUE(download.result.reason.contains(f.home.file(u"Placard.cin"_s)))
+    EXPECT_TRUE(download.result.reason.contains(f.home.file(u"placard.cin"_s)))
         << str(download.result.reason);
     EXPECT_TRUE(importedStockNumbers(f.context).isEmpty());
 }
