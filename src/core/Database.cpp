@@ -9,6 +9,8 @@
 #include <QSqlError>
 #include <QUuid>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace core {
@@ -36,7 +38,15 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
 
 QString caseFolded(const QString& text)
 {
-    return text.toCaseFolded();
+    // Most keys are plain ASCII, which folds without Unicode's tables.
+    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x80; }))
+        return text.toCaseFolded();
+    QString folded = text;
+    for (QChar& c : folded) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return folded;
 }
 
 void foldEveryLetterInNocase(const QSqlDatabase& sqliteConnection)

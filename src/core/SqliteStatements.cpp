@@ -71,46 +71,36 @@ int bindValue(sqlite3_stmt* statement, int column, const QVariant& value,
     }
 }
 
-bool isAscii(const unsigned char* text, int size)
-{
-    for (int i = 0; i < size; ++i) {
-        if (text[i] >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 unsigned char asciiFolded(unsigned char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
 }
 
-// The order QString::compare gives without regard to case, for pure ASCII text:
-// most stock numbers, VINs and part numbers, compared without a conversion.
-int compareAsciiFolded(const unsigned char* left, int leftSize, const unsigned char* right,
-                       int rightSize)
+int compareUnicodeFolded(const void* left, int leftSize, const void* right, int rightSize)
 {
-    for (int i = 0; i < leftSize && i < rightSize; ++i) {
-        const unsigned char l = asciiFolded(left[i]);
-        const unsigned char r = asciiFolded(right[i]);
-        if (l != r)
-            return l < r ? -1 : 1;
-    }
-    return leftSize < rightSize ? -1 : leftSize > rightSize;
-}
-
-// NOCASE on the program's connections: UTF-8 text compared as QString compares
-// it without regard to case, which folds every letter as caseFolded() does.
-int compareFolded(void*, int leftSize, const void* left, int rightSize, const void* right)
-{
-    const auto* l = static_cast<const unsigned char*>(left);
-    const auto* r = static_cast<const unsigned char*>(right);
-    if (isAscii(l, leftSize) && isAscii(r, rightSize))
-        return compareAsciiFolded(l, leftSize, r, rightSize);
     const int order = QString::compare(
         QString::fromUtf8(static_cast<const char*>(left), leftSize),
         QString::fromUtf8(static_cast<const char*>(right), rightSize), Qt::CaseInsensitive);
     return order < 0 ? -1 : order > 0;
+}
+
+// NOCASE on the program's connections: UTF-8 text compared as QString compares
+// it without regard to case, which folds every letter as caseFolded() does.
+// Up to the first byte beyond ASCII, the bytes themselves give that order, so
+// most stock numbers, VINs and part numbers need no conversion.
+int compareFolded(void*, int leftSize, const void* left, int rightSize, const void* right)
+{
+    const auto* l = static_cast<const unsigned char*>(left);
+    const auto* r = static_cast<const unsigned char*>(right);
+    for (int i = 0; i < leftSize && i < rightSize; ++i) {
+        if ((l[i] | r[i]) >= 0x80)
+            return compareUnicodeFolded(left, leftSize, right, rightSize);
+        const unsigned char a = asciiFolded(l[i]);
+        const unsigned char b = asciiFolded(r[i]);
+        if (a != b)
+            return a < b ? -1 : 1;
+    }
+    return leftSize < rightSize ? -1 : leftSize > rightSize;
 }
 
 } // namespace
