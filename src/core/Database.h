@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ErrorLog.h"
+#include "core/ServerWatchdog.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -8,6 +9,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -52,6 +55,23 @@ QString caseFolded(const QString& text);
 // class; Database does so on its own. Call it right after opening.
 void foldEveryLetterInNocase(const QSqlDatabase& sqliteConnection);
 
+// How long a workstation waits for another's lock on an SQLite file.
+constexpr std::chrono::seconds busyTimeout{10};
+
+// How long a server may take. A lock wait ends about when it would on a
+// shared file; a statement may take far longer than the largest copy or
+// import batch needs. Past the answer time the client gives up on the server
+// itself (stopped, or its machine or network gone) and closes the connection.
+struct ServerTimeouts {
+    std::chrono::seconds lockWait = busyTimeout;
+    std::chrono::seconds statement{60};
+    // The server gets time to report its own time-out first.
+    std::chrono::seconds answer() const
+    {
+        return statement + std::max(std::chrono::seconds(1), statement / 4);
+    }
+};
+
 // "host:port" split; a name without a port (or an IPv6 address) stays whole.
 std::pair<QString, std::optional<int>> serverAndPort(const QString& server);
 
@@ -88,6 +108,8 @@ public:
     void openPostgres(const ServerLogin& login);
     bool isOpen() const;
     void close();
+    // For server connections opened after the call.
+    void setServerTimeouts(const ServerTimeouts& timeouts) { m_timeouts = timeouts; }
 
     const Dialect& dialect() const { return m_dialect; }
 
@@ -111,11 +133,23 @@ public:
 
 private:
     void open();
+    void connect();
+    void setUpSession();
+    void setUpOpenSession();
+    bool serverTransactionBegun();
     QSqlQuery& run(const QString& sql, const QVariantList& params);
     bool reconnected();
+    // Bounds a call into a server driver; does nothing on SQLite.
+    ServerWatchdog::Watch watchServer() const { return {m_watchdog.get(), m_timeouts.answer()}; }
+    // The error to raise for a failed call: one that ran out of time says so.
+    DbError failure(const QSqlError& error, const ServerWatchdog::Watch& watch) const;
+    bool connectionCut() const { return m_watchdog && m_watchdog->hasCut(); }
+    QStringList tables() const;
 
     QString m_connectionName;
     Dialect m_dialect;
+    ServerTimeouts m_timeouts;
+    std::unique_ptr<ServerWatchdog> m_watchdog; // on a server connection only
     bool m_inTransaction = false;
     bool m_opened = false; // by the program, which alone closes it
     QString m_driverName;

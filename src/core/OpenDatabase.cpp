@@ -56,6 +56,28 @@ void installOrUpgrade(Database& db)
     upgradeSchema(db);
 }
 
+// Hidden settings for a server slower than most, and for tests: whole seconds.
+std::chrono::seconds secondsSetting(const QString& name, std::chrono::seconds otherwise)
+{
+    const std::optional<QString> text = storedSetting(name);
+    if (!text)
+        return otherwise;
+    bool ok = false;
+    const int seconds = text->trimmed().toInt(&ok);
+    constexpr int day = 24 * 60 * 60;
+    if (ok && seconds > 0 && seconds <= day)
+        return std::chrono::seconds(seconds);
+    LogError(u"Setting ignored, not a number of seconds from 1 to %1: "_s.arg(day) + name);
+    return otherwise;
+}
+
+ServerTimeouts configuredServerTimeouts()
+{
+    const ServerTimeouts defaults;
+    return {secondsSetting(u"LockTimeout"_s, defaults.lockWait),
+            secondsSetting(u"StatementTimeout"_s, defaults.statement)};
+}
+
 } // namespace
 
 QString odbcConnectionText()
@@ -78,9 +100,12 @@ ServerLogin serverLogin()
 
 void openConfiguredDatabase(Database& db, int dataType)
 {
+    // Its values would all read as their defaults, which name another database.
+    checkSettingsFileIsText();
     // Only a workstation whose settings name no database gets a new one, at
     // the default place; a named file that is missing is an error.
     const std::optional<QString> named = storedSetting(u"Database"_s);
+    db.setServerTimeouts(configuredServerTimeouts());
     switch (dataType) {
     case 1:
         db.openOdbc(odbcConnectionText());

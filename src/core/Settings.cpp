@@ -5,10 +5,16 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -283,17 +289,79 @@ Found findValue(const IniText& ini, const QString& name)
     return found;
 }
 
-enum class FileState { Missing, Read, Unreadable };
-
-FileState readSettingsFile(QByteArray& bytes)
+bool isUtf8(const QByteArray& text)
 {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString decoded = decoder.decode(text);
+    return !decoder.hasError();
+}
+
+bool hasControlCharacter(const QByteArray& text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](char ch) { return uchar(ch) < 0x20 && ch != '\t' && ch != '\r'; });
+}
+
+// Why the bytes are not text a person typed: UTF-8 with no control character
+// but tabs. A NUL may end a value, as the registry's strings could; the rest
+// of its line is not read.
+std::optional<QString> whyNotText(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return u"it is UTF-16 text"_s;
+    const IniText ini = splitLines(bytes);
+    for (size_t i = 0; i < ini.lines.size(); ++i) {
+        QByteArray text = ini.lines[i].text;
+        const QString where = u"line %1 holds "_s.arg(i + 1);
+        const qsizetype nul = text.indexOf('\0');
+        if (nul >= 0) {
+            const qsizetype equals = text.indexOf('=');
+            if (equals < 0 || nul < equals)
+                return where + u"a NUL byte"_s;
+            text.truncate(nul);
+        }
+        if (!isUtf8(text))
+            return where + u"bytes that are not UTF-8"_s;
+        if (hasControlCharacter(text))
+            return where + u"a control character"_s;
+    }
+    return std::nullopt;
+}
+
+enum class FileState { Missing, Read, Unreadable, NotText };
+
+struct SettingsFile {
+    FileState state = FileState::Missing;
+    QByteArray bytes;
+    QString notTextBecause;
+};
+
+SettingsFile readSettingsFile()
+{
+    SettingsFile read;
     QFile file(settingsFilePath());
     if (!file.exists())
-        return FileState::Missing;
-    if (!file.open(QIODevice::ReadOnly))
-        return FileState::Unreadable;
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError ? FileState::Read : FileState::Unreadable;
+        return read;
+    if (!file.open(QIODevice::ReadOnly)) {
+        read.state = FileState::Unreadable;
+        return read;
+    }
+    read.bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        read.state = FileState::Unreadable;
+    } else if (const std::optional<QString> why = whyNotText(read.bytes)) {
+        read.state = FileState::NotText;
+        read.notTextBecause = *why;
+    } else {
+        read.state = FileState::Read;
+    }
+    return read;
+}
+
+QString notTextMessage(const SettingsFile& read)
+{
+    return u"the settings file "_s + settingsFilePath() + u" cannot be read as text ("_s +
+           read.notTextBecause + u')';
 }
 
 bool isStorableName(const QString& name)
@@ -317,14 +385,57 @@ bool writeWhole(QSaveFile& file, const QByteArray& bytes)
     return true;
 }
 
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The new file would belong to whoever saves, and to their group; the file may
+// hold the server password that only a group of colleagues is to read.
+std::optional<QString> keepOwnerGroupAndMode(QSaveFile& file, const struct stat& old)
+{
+    const int fd = file.handle();
+    struct stat now {};
+    if (fstat(fd, &now) != 0)
+        return systemError();
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+        fchown(fd, old.st_uid, old.st_gid) != 0)
+        return systemError();
+    if (fchmod(fd, old.st_mode & 07777) != 0)
+        return systemError();
+    return std::nullopt;
+}
+
+// Written beside the file and renamed over it, so a crash leaves the old
+// file. Unbuffered, so a failed write shows here: commit() would rename a
+// file whose buffered last write failed. The reason when it failed.
+std::optional<QString> replaceSettingsFile(const QByteArray& bytes)
+{
+    const QString path = settingsFilePath();
+    struct stat old {};
+    const bool replacing = stat(QFile::encodeName(path).constData(), &old) == 0;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    if (replacing) {
+        if (const std::optional<QString> failed = keepOwnerGroupAndMode(file, old)) {
+            file.cancelWriting();
+            return u"its owner, group and mode cannot be kept: "_s + *failed;
+        }
+    }
+    if (!writeWhole(file, bytes) || !file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<QString> storedSetting(const QString& valueName)
 {
-    QByteArray bytes;
-    if (readSettingsFile(bytes) != FileState::Read)
+    const SettingsFile read = readSettingsFile();
+    if (read.state != FileState::Read)
         return std::nullopt;
-    const IniText ini = splitLines(bytes);
+    const IniText ini = splitLines(read.bytes);
     const Found found = findValue(ini, valueName);
     if (found.valueLine < 0)
         return std::nullopt;
@@ -347,13 +458,17 @@ void RegSaveValue(const QString& valueName, const QString& value)
                  u": "_s + valueName);
         return;
     }
-    QByteArray bytes;
-    const FileState state = readSettingsFile(bytes);
-    if (state == FileState::Unreadable) {
+    const SettingsFile read = readSettingsFile();
+    if (read.state == FileState::Unreadable) {
         LogError(u"Setting not saved, cannot read "_s + settingsFilePath() + u": "_s + valueName);
         return;
     }
-    IniText ini = splitLines(bytes);
+    // Whatever it holds, adding a line would not make it readable.
+    if (read.state == FileState::NotText) {
+        LogError(u"Setting not saved, "_s + notTextMessage(read) + u": "_s + valueName);
+        return;
+    }
+    IniText ini = splitLines(read.bytes);
     const Found found = findValue(ini, valueName);
     const QByteArray end = lineEndStyle(ini);
     if (found.valueLine >= 0) {
@@ -376,14 +491,16 @@ void RegSaveValue(const QString& valueName, const QString& value)
         ini.lines.push_back({'[' + setupGroup.toUtf8() + ']', end});
         ini.lines.push_back({line, end});
     }
-    // Written beside the file and renamed over it, so a crash leaves the old
-    // file. Unbuffered, so a failed write shows here: commit() would rename a
-    // file whose buffered last write failed.
-    QSaveFile file(settingsFilePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        !writeWhole(file, joinLines(ini)) || !file.commit())
+    if (const std::optional<QString> failed = replaceSettingsFile(joinLines(ini)))
         LogError(u"Setting not saved to "_s + settingsFilePath() + u": "_s + valueName + u": "_s +
-                 file.errorString());
+                 *failed);
+}
+
+void checkSettingsFileIsText()
+{
+    const SettingsFile read = readSettingsFile();
+    if (read.state == FileState::NotText)
+        throw PlacardError(13, notTextMessage(read), u"Settings"_s);
 }
 
 QString importFileDefault(int importVariant)

@@ -12,7 +12,8 @@ namespace core {
 // blanks included, no escapes. Group and value names match without regard to
 // case. Every value is text; callers convert numbers themselves.
 
-// The value's text, or defaultText when the file or the value is missing.
+// The value's text, or defaultText when the file or the value is missing, or
+// when the file cannot be read as text (UTF-8, where a NUL may end a value).
 // An empty value reads as empty.
 QString RegGetValue(const QString& valueName, const QString& defaultText);
 
@@ -20,11 +21,16 @@ QString RegGetValue(const QString& valueName, const QString& defaultText);
 std::optional<QString> storedSetting(const QString& valueName);
 
 // Rewrites the value's own line, or adds one to the [Setup] group, keeping every
-// other line byte for byte. Nothing is written when the file already holds that
-// text. A value that could not be read back as itself (a line break or NUL in
-// it) is not written but logged. A failed write asks nothing, leaves the file
-// as it was and is logged with its reason.
+// other line byte for byte, and the file's owner, group and mode. Nothing is
+// written when the file already holds that text. A value that could not be
+// read back as itself (a line break or NUL in it) is not written but logged.
+// A file that cannot be read as text is never written. A failed write asks
+// nothing, leaves the file as it was and is logged with its reason.
 void RegSaveValue(const QString& valueName, const QString& value);
+
+// Raises an error naming the file and why, when the settings file cannot be
+// read as text: every value would read as its default.
+void checkSettingsFileIsText();
 
 // The default of a known workstation value (empty for an unknown name).
 QString settingDefault(const QString& valueName);

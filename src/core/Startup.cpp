@@ -81,6 +81,7 @@ bool loadProgramContext(AppContext& context, const std::function<void()>& showCo
         unshownReason->clear();
     try {
         context.layout = {};
+        checkSettingsFileIsText();
         context.CompID = shortSetting(u"CompID"_s);
         context.DataType = shortSetting(u"DataType"_s);
         if (OpenDatabase(context) != 0) {

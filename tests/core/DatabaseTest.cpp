@@ -696,6 +696,23 @@ TEST(DatabaseCreation, NamedFileWithBlanksAndUriCharactersOpens)
     EXPECT_FALSE(QFileInfo::exists(home.file(u"placard.db"_s)));
 }
 
+// 0 would lift PostgreSQL's bound altogether.
+TEST(ServerTimeoutSettings, ValueThatIsNotAWholeNumberOfSecondsIsLoggedAndNotUsed)
+{
+    for (const QString& value : {u"0"_s, u"-5"_s, u"ten"_s, u"1.5"_s, u"86401"_s, QString()}) {
+        SCOPED_TRACE(value.toStdString());
+        TempHome home;
+        core::RegSaveValue(u"StatementTimeout"_s, value);
+        core::AppContext context;
+        ASSERT_EQ(core::OpenDatabase(context), 0);
+        const QStringList log = home.errorLogLines();
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_TRUE(log[0].startsWith(
+            u"Msg: Setting ignored, not a number of seconds from 1 to 86400: StatementTimeout"_s))
+            << log[0].toStdString();
+    }
+}
+
 TEST(OdbcConnectionText, BracesValuesThatCouldEndTheAttribute)
 {
     TempHome home;

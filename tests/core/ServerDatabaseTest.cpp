@@ -1,7 +1,9 @@
 // The server road: installing into an empty server database, keys after the
-// label stocks, clear failures at the door, and a server that restarts.
+// label stocks, clear failures at the door, a server that restarts, and one
+// that stops answering.
 #include "core/AppContext.h"
 #include "core/ErrorLog.h"
+#include "core/ResultSet.h"
 #include "core/Schema.h"
 #include "core/Settings.h"
 #include "support/ScriptedPrompter.h"
@@ -12,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 using testing_support::ScriptedPrompter;
@@ -40,6 +44,103 @@ protected:
     ScriptedPrompter prompts;
     core::AppContext context;
 };
+
+// The server process behind a connection, stopped while the object lives: it
+// holds its locks and answers nothing, as a hung server does.
+class StoppedBackend {
+public:
+    explicit StoppedBackend(core::Database& db)
+    {
+        QSqlQuery& q = db.query(u"SELECT pg_backend_pid()"_s);
+        m_pid = q.next() ? pid_t(q.value(0).toLongLong()) : 0;
+        q.finish();
+        m_stopped = m_pid > 0 && kill(m_pid, SIGSTOP) == 0;
+    }
+    ~StoppedBackend()
+    {
+        if (m_stopped)
+            kill(m_pid, SIGCONT);
+    }
+    StoppedBackend(const StoppedBackend&) = delete;
+    StoppedBackend& operator=(const StoppedBackend&) = delete;
+    bool stopped() const { return m_stopped; }
+
+private:
+    pid_t m_pid = 0;
+    bool m_stopped = false;
+};
+
+// The error a call raised, or a note that it raised none.
+template <typename Call> std::string errorOf(Call call)
+{
+    try {
+        call();
+    } catch (const core::PlacardError& e) {
+        return e.description().toStdString();
+    }
+    return "(no error)";
+}
+
+class UnansweringServer : public ServerDatabase {
+protected:
+    void SetUp() override
+    {
+        ServerDatabase::SetUp();
+        if (IsSkipped())
+            return;
+        // Short bounds: a lock wait of 1 s, a statement of 2 s, an answer after 3 s.
+        core::RegSaveValue(u"LockTimeout"_s, u"1"_s);
+        core::RegSaveValue(u"StatementTimeout"_s, u"2"_s);
+        ASSERT_EQ(core::OpenDatabase(context), 0);
+    }
+
+    void addModel(core::Database& db, const QString& model)
+    {
+        db.execute(u"INSERT INTO Models (compid, model, cartruck) VALUES (?, ?, 0)"_s, {1, model});
+    }
+};
+
+TEST_F(UnansweringServer, StoppedServerIsGivenUpWithAMessageKeepingNothingOfTheTransaction)
+{
+    core::Database& db = context.db;
+    const QString noAnswer = u"The database server did not answer within 3 seconds."_s;
+    {
+        StoppedBackend stopped(db);
+        ASSERT_TRUE(stopped.stopped());
+        core::ResultSet lookUp(db);
+        EXPECT_EQ(errorOf([&] { lookUp.open(u"SELECT * FROM Models WHERE compid = ?"_s, {1}); }),
+                  noAnswer.toStdString())
+            << "a window's look-up";
+    }
+    {
+        core::Transaction transaction(db);
+        addModel(db, u"Before the stop"_s);
+        StoppedBackend stopped(db);
+        ASSERT_TRUE(stopped.stopped());
+        EXPECT_EQ(errorOf([&] { addModel(db, u"During the stop"_s); }), noAnswer.toStdString());
+    }
+    // The next step, a change, is sent on a new connection.
+    addModel(db, u"After the stop"_s);
+    EXPECT_TRUE(home.read(u"Log.txt"_s).contains(u"Reconnected to the database server"_s));
+    EXPECT_EQ(count(db, u"SELECT COUNT(*) FROM Models"_s), 1) << "nothing of the transaction kept";
+    EXPECT_EQ(errorOf([&] { db.query(u"SELECT pg_sleep(5)"_s).finish(); }),
+              "The database server did not answer within 2 seconds.")
+        << "a statement longer than its bound";
+}
+
+TEST_F(UnansweringServer, LockHeldByAStoppedWorkstationEndsTheOthersWaitWithAMessage)
+{
+    core::Transaction holding(context.db);
+    context.db.lockForWriting(u"Models"_s);
+    StoppedBackend stopped(context.db);
+    ASSERT_TRUE(stopped.stopped());
+    core::Database waiting;
+    home.openDatabase(waiting);
+    EXPECT_EQ(errorOf([&] { addModel(waiting, u"Waiting"_s); }),
+              "The database server did not answer within 1 second: another workstation is "
+              "holding the data.");
+    EXPECT_EQ(count(waiting, u"SELECT COUNT(*) FROM Models"_s), 0);
+}
 
 TEST_F(ServerDatabase, InstallsOnceAndNewRowsGetKeysAfterTheStocks)
 {

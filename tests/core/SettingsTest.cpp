@@ -1,5 +1,8 @@
 #include "core/Settings.h"
+#include "core/AppContext.h"
 #include "core/Paths.h"
+#include "core/Startup.h"
+#include "support/MachineTests.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempHome.h"
 #include "support/TestText.h"
@@ -9,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +21,8 @@
 #include <cstring>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using testing_support::ScriptedPrompter;
@@ -331,11 +337,63 @@ TEST(Settings, TextThatCannotBeStoredAsALineIsRefusedAndLogged)
     }
 }
 
-TEST(Settings, UnreadableOrMalformedFileGivesDefaults)
+QByteArray utf16(const QString& text, QStringConverter::Encoding encoding)
 {
-    TempHome home;
-    writeIni(home, "\x01\x02 garbage [[[ no = sections\n");
-    EXPECT_EQ(core::setting(u"CompID"_s), u"0"_s);
+    return QStringEncoder(encoding)(text);
+}
+
+// Every value of such a file would read as its default, and a line added to it
+// would not make it readable.
+TEST(Settings, FileThatCannotBeReadAsTextIsReportedAndNeverWritten)
+{
+    const QString text = u"[Setup]\r\nCompID=3\r\nDataType=3\r\n"_s;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString why;
+    } cases[] = {
+        {"UTF-16 with its mark", "\xFF\xFE" + utf16(text, QStringConverter::Utf16LE),
+         u"it is UTF-16 text"_s},
+        {"UTF-16, big end first", "\xFE\xFF" + utf16(text, QStringConverter::Utf16BE),
+         u"it is UTF-16 text"_s},
+        {"UTF-16 without a mark", utf16(text, QStringConverter::Utf16LE),
+         u"line 1 holds a NUL byte"_s},
+        {"a NUL before a value's name", QByteArray("[Setup]\nCompID=3\n\0DataType=3\n", 27),
+         u"line 3 holds a NUL byte"_s},
+        {"Latin-1 letters",
+         "[Setup]\nCompID=3\nServAgreeTxt=Garant\xED"
+         "a\n",
+         u"line 3 holds bytes that are not UTF-8"_s},
+        {"junk", "\x01\x02 garbage [[[ no = sections\n", u"line 1 holds a control character"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        ScriptedPrompter prompts;
+        writeIni(home, c.bytes);
+        const QString problem = u"the settings file "_s + core::settingsFilePath() +
+                                u" cannot be read as text ("_s + c.why + u')';
+        EXPECT_EQ(core::setting(u"CompID"_s), u"0"_s);
+
+        core::RegSaveValue(u"CompID"_s, u"5"_s);
+        EXPECT_EQ(iniBytes(home), c.bytes);
+        QStringList log = home.errorLogLines();
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_TRUE(log[0].startsWith(u"Msg: Setting not saved, "_s + problem + u": CompID"_s))
+            << str(log[0]);
+
+        core::AppContext context;
+        QString reason;
+        EXPECT_FALSE(core::loadProgramContext(
+            context, [] {}, &reason));
+        EXPECT_EQ(str(reason), str(problem));
+        log = home.errorLogLines();
+        ASSERT_EQ(log.size(), 2);
+        EXPECT_TRUE(log[1].startsWith(u"Msg: Main  Error: 13  "_s + problem)) << str(log[1]);
+        EXPECT_FALSE(QFileInfo::exists(home.file(u"placard.db"_s)))
+            << "no database opened from the defaults";
+        EXPECT_EQ(iniBytes(home), c.bytes);
+    }
 }
 
 // Files this process writes may not grow past a size, whoever runs it (root
@@ -387,6 +445,35 @@ TEST(Settings, FailedWriteIsSilentAndKeepsFile)
                                   u": Printer: "_s + QString::fromLocal8Bit(strerror(EFBIG)) +
                                   u"  Error: 0"_s))
         << str(log[0]);
+}
+
+// The file may hold the server password that a group of colleagues shares.
+TEST(Settings, RewriteKeepsTheFilesOwnerGroupAndMode)
+{
+    if (geteuid() != 0)
+        PLACARD_SKIP_UNAVAILABLE("only root can give the file another owner and group");
+    const struct {
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+    } cases[] = {{4321, 4322, 0640}, {0, 4322, 0660}, {4321, 0, 0600}, {0, 0, 0604}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.owner << ':' << c.group << ' ' << std::oct << c.mode);
+        TempHome home;
+        writeIni(home, "[Setup]\nCompID=3\n");
+        const QByteArray path = QFile::encodeName(core::settingsFilePath());
+        ASSERT_EQ(chown(path.constData(), c.owner, c.group), 0) << strerror(errno);
+        ASSERT_EQ(chmod(path.constData(), c.mode), 0) << strerror(errno);
+
+        core::RegSaveValue(u"CompID"_s, u"4"_s);
+        EXPECT_EQ(iniBytes(home), "[Setup]\nCompID=4\n");
+        struct stat after {};
+        ASSERT_EQ(stat(path.constData(), &after), 0);
+        EXPECT_EQ(after.st_uid, c.owner);
+        EXPECT_EQ(after.st_gid, c.group);
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+        EXPECT_TRUE(home.errorLogLines().isEmpty());
+    }
 }
 
 TEST(Settings, FileIsNamedAfterTheProgram)
