@@ -1,6 +1,7 @@
 // placard-cli copy-database: a dealer's database file moved onto the database
 // the workstation settings name (a server on the server runs), whole and with
 // its keys, or not at all.
+#include "CommitCutter.h"
 #include "core/Database.h"
 #include "core/ResultSet.h"
 #include "core/Schema.h"
@@ -471,5 +472,55 @@ TEST_F(CopyDatabase, WrongArgumentsAreAUsageError)
     }
     EXPECT_TRUE(targetHasNoTables());
 }
+
+struct LostCommitCase {
+    const char* name;
+    testing_support::CommitCutter::Cut cut;
+    bool stored;
+};
+
+class CopyDatabaseLostCommit : public CopyDatabase,
+                               public ::testing::WithParamInterface<LostCommitCase> {};
+
+// The connection goes at the copy's commit: the message says what the target
+// holds, whatever the program heard.
+TEST_P(CopyDatabaseLostCommit, SaysWhatTheTargetHolds)
+{
+    const LostCommitCase& c = GetParam();
+    if (testing_support::testEngine() != testing_support::TestEngine::Postgres)
+        GTEST_SKIP() << "cuts a connection to the test server (cli_tests_postgres)";
+    makeSource(30);
+    CliRun r;
+    {
+        testing_support::CommitCutter cutter("INSERT INTO Data", c.cut);
+        testing_support::ServerThroughCutter through(cutter);
+        r = copyFrom(source());
+        EXPECT_TRUE(cutter.hasCut());
+    }
+    if (c.stored) {
+        EXPECT_EQ(r.status, 0) << str(r.err);
+        EXPECT_FALSE(r.err.contains(u"nothing was copied"_s)) << str(r.err);
+        EXPECT_TRUE(r.err.contains(u"the copy is complete"_s)) << str(r.err);
+        EXPECT_TRUE(r.out.contains(u"Copied "_s)) << str(r.out);
+        core::Database from;
+        from.openSqlite(source());
+        core::Database to;
+        home.openDatabase(to);
+        for (const QString& table : programTables)
+            EXPECT_EQ(countOf(to, table), countOf(from, table)) << str(table);
+    } else {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains(u"nothing was copied"_s)) << str(r.err);
+        EXPECT_TRUE(targetHasNoTables());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, CopyDatabaseLostCommit,
+    ::testing::Values(LostCommitCase{"ReplyLostAfterTheServerStoredIt",
+                                     testing_support::CommitCutter::Cut::AfterCommit, true},
+                      LostCommitCase{"LostBeforeTheCommitReachedTheServer",
+                                     testing_support::CommitCutter::Cut::BeforeCommit, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
