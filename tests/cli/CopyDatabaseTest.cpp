@@ -31,7 +31,7 @@ namespace {
 
 const QStringList programTables = {
     u"Data"_s,      u"Details"_s,   u"Items"_s,     u"ItemDetails"_s,  u"Models"_s,
-    u"Companies"_s, u"LabelInfo"_s, u"PrintInfo"_s, u"DefPrintInfo"_s,
+    u"Companies"_s, u"LabelInfo"_s, u"PrintInfo"_s, u"DefPrintInfo"_s, u"PrintRuns"_s,
 };
 
 struct CliRun {
@@ -209,6 +209,8 @@ TEST_F(CopyDatabase, CopiesEveryRowWithItsKeysAndTheTargetWorksOn)
     onSource(u"UPDATE Data SET msrp = 27450.1234, total = 29442.123456789, yr = '2024' "
              "WHERE pkey = 3"_s);
     onSource(u"DELETE FROM Data WHERE pkey = 5"_s); // a gap in the keys stays a gap
+    onSource(u"INSERT INTO PrintRuns (runid, filename, printed, luser, lupdate) VALUES "
+             "('5f0c', 'placards-20260101-090000-000-001.pdf', 4, 'clerk', '1/1/2026 9:00:00')"_s);
 
     const CliRun r = copyFrom(source());
     ASSERT_EQ(r.status, 0) << str(r.err);
