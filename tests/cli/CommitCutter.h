@@ -2,8 +2,9 @@
 // a statement it waits for has gone by, it cuts the connection at the next
 // COMMIT, either before passing it on (the server never stores it) or after
 // the server had time to store it (only the reply is lost, as when the
-// network or the server goes just then). Every other connection is relayed
-// as it is, so the program can connect again.
+// network or the server goes just then). Other connections are relayed as
+// they are, so the program can connect again, unless the server is to stay
+// out of reach after the cut.
 #pragma once
 
 #include "core/Settings.h"
@@ -28,10 +29,12 @@ namespace testing_support {
 class CommitCutter {
 public:
     enum class Cut { BeforeCommit, AfterCommit };
+    enum class Then { Reachable, OutOfReach };
 
-    CommitCutter(QByteArray armedBy, Cut cut)
+    CommitCutter(QByteArray armedBy, Cut cut, Then then = Then::Reachable)
         : m_armedBy(armedBy.toLower())
         , m_cut(cut)
+        , m_then(then)
         , m_server(testServer())
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -75,6 +78,10 @@ private:
             if (::poll(&listening, 1, 100) <= 0)
                 continue;
             const int client = ::accept(m_listener, nullptr, nullptr);
+            if (m_done && m_then == Then::OutOfReach) {
+                ::close(client);
+                continue;
+            }
             const int server = ::socket(AF_INET, SOCK_STREAM, 0);
             sockaddr_in address = loopback(m_server.port);
             if (client < 0 ||
@@ -134,6 +141,7 @@ private:
 
     const QByteArray m_armedBy;
     const Cut m_cut;
+    const Then m_then;
     const TestServer m_server;
     int m_listener = -1;
     int m_port = 0;

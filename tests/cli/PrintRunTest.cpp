@@ -247,6 +247,48 @@ TEST(PrintRunLostCommit, KeepsExactlyWhatTheServerStored)
     }
 }
 
+// The server stays out of reach after the cut, so the run cannot tell whether
+// the first file's vehicles were marked: it keeps the file, and the next run
+// keeps or removes it by its record and prints the rest.
+TEST(PrintRunLostCommit, UnansweredLookUpIsSettledByTheNextRun)
+{
+    if (testing_support::testEngine() != testing_support::TestEngine::Postgres)
+        GTEST_SKIP() << "cuts a connection to the test server (cli_tests_postgres)";
+    for (const auto cut : {CommitCutter::Cut::AfterCommit, CommitCutter::Cut::BeforeCommit}) {
+        const bool stored = cut == CommitCutter::Cut::AfterCommit;
+        SCOPED_TRACE(stored ? "stored" : "not stored");
+        TempHome home;
+        makeDealer(home, 600);
+        QProcess first;
+        {
+            CommitCutter cutter("UPDATE Data SET status", cut, CommitCutter::Then::OutOfReach);
+            testing_support::ServerThroughCutter through(cutter);
+            startPrint(first, home);
+            ASSERT_TRUE(first.waitForFinished(120000));
+            EXPECT_TRUE(cutter.hasCut());
+        }
+        const QString err = QString::fromUtf8(first.readAllStandardError());
+        EXPECT_EQ(first.exitCode(), 1);
+        EXPECT_TRUE(err.contains(u"could not say whether the vehicles of placards-"_s))
+            << err.toStdString();
+        const Truth kept = truthOf(home, home.file(u"Stickers"_s));
+        EXPECT_EQ(kept.inFiles.size(), 500) << "the file is kept while nobody can tell";
+        EXPECT_EQ(kept.marked.size(), stored ? 500 : 0);
+
+        QProcess next;
+        startPrint(next, home);
+        ASSERT_TRUE(next.waitForFinished(120000));
+        const QString out = QString::fromUtf8(next.readAllStandardOutput());
+        EXPECT_EQ(next.exitCode(), 0) << next.readAllStandardError().toStdString();
+        EXPECT_TRUE(out.startsWith(u"%1 Placards Printed\n"_s.arg(stored ? 100 : 600)))
+            << out.toStdString();
+        const Truth end = truthOf(home, home.file(u"Stickers"_s));
+        expectTruth(end, "after the next run");
+        EXPECT_EQ(end.marked.size(), 600);
+        EXPECT_TRUE(end.leftPartial.isEmpty());
+    }
+}
+
 // Runs placard-cli print with the sticker folder on a small file system of its
 // own, then copies what the folder holds out for checking.
 QString printOntoSmallDisk(const TempHome& home, const QString& size, const QString& copy)
