@@ -1,4 +1,4 @@
--- Placard database schema, version 2. Placeholders in braces are filled per
+-- Placard database schema, version 3. Placeholders in braces are filled per
 -- engine: {KEY} a key the database assigns, {TEXT} text compared without
 -- regard to case ({TEXT:n} at most n characters where the engine sizes text),
 -- {CURRENCY} an exact amount, {DOUBLE} an 8-byte float.
@@ -166,3 +166,17 @@ CREATE TABLE DefPrintInfo (
     caps INTEGER
 );
 CREATE INDEX DefPrintInfoLayout ON DefPrintInfo (LabelID, seq);
+
+-- One row per print output whose vehicles were marked printed (a PDF file or
+-- a printer job), written in the transaction that marks them. A row with
+-- printed 0 stands for output that was withdrawn. After a failure, whether
+-- the row is there tells whether the marking was stored.
+CREATE TABLE PrintRuns (
+    pkey {KEY},
+    runid {TEXT:40} NOT NULL,
+    filename {TEXT:255},
+    printed INTEGER,
+    luser {TEXT:50},
+    lupdate {TEXT:50}
+);
+CREATE UNIQUE INDEX PrintRunsOnce ON PrintRuns (runid);

@@ -35,7 +35,7 @@ const QString prefix = u"placard-cli copy-database: "_s;
 // The program's tables, in the order they are copied and listed.
 const QStringList programTables = {
     u"Data"_s,      u"Details"_s,   u"Items"_s,     u"ItemDetails"_s,  u"Models"_s,
-    u"Companies"_s, u"LabelInfo"_s, u"PrintInfo"_s, u"DefPrintInfo"_s,
+    u"Companies"_s, u"LabelInfo"_s, u"PrintInfo"_s, u"DefPrintInfo"_s, u"PrintRuns"_s,
 };
 
 struct TablePlan {
@@ -232,6 +232,13 @@ void verifyCounts(core::Database& target, const SourcePlan& plan)
     }
 }
 
+// An error at commit, whose reply may have been lost after the target
+// stored the copy.
+class CommitError : public core::PlacardError {
+public:
+    using PlacardError::PlacardError;
+};
+
 void copyAll(core::Database& source, core::Database& target, const SourcePlan& plan,
              Progress& progress, QStringList& notes)
 {
@@ -245,7 +252,29 @@ void copyAll(core::Database& source, core::Database& target, const SourcePlan& p
     // A file of an earlier version lacks what later versions fill in.
     core::fillStockDefaults(target);
     core::ensureUniqueStockNumbers(target);
-    transaction.commit();
+    try {
+        transaction.commit();
+    } catch (const core::PlacardError& e) {
+        throw CommitError(e.number(), e.description(), e.source());
+    }
+}
+
+enum class CopyKept { Whole, Nothing, Unknown };
+
+// What the target holds after a commit that reported an error, looked at
+// afresh (a query opens a lost connection again).
+CopyKept keptAfterCommitError(core::Database& target, const SourcePlan& plan)
+{
+    try {
+        target.query(u"SELECT 1"_s).finish();
+        if (target.hasNoTables())
+            return CopyKept::Nothing;
+        verifyCounts(target, plan);
+        return CopyKept::Whole;
+    } catch (const core::PlacardError&) {
+        core::LogError(u"placard-cli copy-database"_s);
+        return CopyKept::Unknown;
+    }
 }
 
 // Names the target as the user knows it; never with the password.
@@ -353,13 +382,26 @@ int runCopyDatabase(const QStringList& args, Streams& io)
     } catch (const core::PlacardError& e) {
         progress.finish();
         core::LogError(u"placard-cli copy-database"_s);
+        const CopyKept kept = dynamic_cast<const CommitError*>(&e) ? keptAfterCommitError(db, plan)
+                                                                   : CopyKept::Nothing;
+        if (kept == CopyKept::Whole) {
+            io.err << prefix << "the target reported an error at the end (" << e.description()
+                   << "), but it holds every table with every row: the copy is complete\n";
+            printReport(plan, notes, file, target, io);
+            return Success;
+        }
+        io.err << prefix << e.description() << "\n";
+        if (kept == CopyKept::Unknown) {
+            io.err << prefix << "the copy may or may not have been kept on " << target
+                   << ": it could not be asked; look at it before copying again\n";
+            return Failure;
+        }
         db.close();
         if (madeFile) {
             for (const QString& suffix : {u""_s, u"-wal"_s, u"-shm"_s, u"-journal"_s})
                 QFile::remove(targetFile + suffix);
         }
-        io.err << prefix << e.description() << "\n"
-               << prefix << "the copy was rolled back; nothing was copied to " << target << '\n';
+        io.err << prefix << "the copy was rolled back; nothing was copied to " << target << '\n';
         return Failure;
     }
     progress.finish();

@@ -107,6 +107,25 @@ void upgradeToVersion2(Database& db)
         db.execute(u"REINDEX NOCASE"_s);
 }
 
+// The statements of the schema that create the named table and its indexes,
+// so an upgrade adds a table exactly as a new database has it.
+void createTableAsInstalled(Database& db, const QString& table)
+{
+    registerDataResources();
+    const QString schema = db.dialect().expand(resourceText(u":/data/schema.sql"_s));
+    for (const QString& statement : statementsOf(schema)) {
+        const QString head = statement.section(u'(', 0, 0).simplified();
+        if (head.section(u' ', -1).compare(table, Qt::CaseInsensitive) == 0)
+            db.execute(statement);
+    }
+}
+
+// Version 3: a record of each print output whose vehicles were marked printed.
+void upgradeToVersion3(Database& db)
+{
+    createTableAsInstalled(db, u"PrintRuns"_s);
+}
+
 void insertLabelStocks(Database& db)
 {
     const Engine engine = db.dialect().engine;
@@ -156,6 +175,8 @@ void upgradeSchema(Database& db)
         const int version = schemaVersionOf(db);
         if (version < 2)
             upgradeToVersion2(db);
+        if (version < 3)
+            upgradeToVersion3(db);
         if (version < schemaVersion)
             writeSchemaVersion(db, false);
         transaction.commit();

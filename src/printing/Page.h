@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing/PrintRunRecord.h"
+
 #include <QRectF>
 #include <QString>
 
@@ -59,12 +61,21 @@ public:
     virtual int sheetsPerCommit() const = 0;
     // Makes the sheets sent since the last commit final (a PDF file complete
     // under its own name), then calls markPrinted. Should markPrinted throw,
-    // output that can still be withdrawn is withdrawn and the error passed on.
+    // output that can still be withdrawn is withdrawn and the error passed on;
+    // on OutcomeUnknown it is kept for settleEarlierOutput.
     // Throws core::PlacardError when the output cannot be made final.
     virtual void commitOutput(const std::function<void()>& markPrinted) = 0;
     // Withdraws the sheets sent since the last commit where that is possible.
     // Never throws.
     virtual void discardOutput() = 0;
+    // The output the next commitOutput() makes final, as the run records it.
+    // An empty run id where the page names none; the run then makes one.
+    virtual OutputRecord pendingOutput() const { return {}; }
+    // Keeps or withdraws the output earlier runs could not settle, by whether
+    // its record was stored (recorded throws when that cannot be told: the
+    // output stays as it is). Never throws.
+    using Recorded = std::function<bool(const QString& runId)>;
+    virtual void settleEarlierOutput(const Recorded&) {}
 };
 
 } // namespace printing

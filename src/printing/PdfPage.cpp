@@ -4,11 +4,13 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -40,20 +42,60 @@ void syncFolder(const QString& folder)
     }
 }
 
-// Gives the complete file its name without ever replacing another file.
-void linkIntoPlace(const QString& from, const QString& to)
+// Gives the complete file its name without ever replacing another file. The
+// hidden name stays beside it (true) until the run's record settles it; a
+// shared folder without hard links gets the file renamed (false).
+bool linkIntoPlace(const QString& from, const QString& to)
 {
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
-    if (::link(source.constData(), target.constData()) == 0) {
-        ::unlink(source.constData());
-        return;
-    }
-    // Some shared folders have no hard links.
+    if (::link(source.constData(), target.constData()) == 0)
+        return true;
     if (errno != EEXIST && !QFile::exists(to) &&
         ::rename(source.constData(), target.constData()) == 0)
-        return;
+        return false;
     throw core::PlacardError(75, u"Cannot write "_s + to + u": "_s + systemError(), u"PDF"_s);
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// The run id a partial file's name carries after the final name; empty for
+// files of versions that named none.
+QString runIdOf(const QString& partialName, QString& finalName)
+{
+    const QString base = partialName.chopped(partSuffix.size());
+    const qsizetype dot = base.lastIndexOf(u'.');
+    if (dot < 0 || !base.left(dot).endsWith(u".pdf"_s))
+        return {};
+    finalName = base.left(dot);
+    return base.mid(dot + 1);
+}
+
+// A file named before its vehicles were marked: kept when its record was
+// stored, removed with its hidden name when not; left while that cannot be told.
+void settleAbandonedPdfFile(const QString& folder, const QString& path, const QString& runId,
+                            const QString& finalName, const Page::Recorded& recorded)
+{
+    try {
+        const QString named = folder + u'/' + finalName;
+        if (!recorded(runId) && sameFile(path, named)) {
+            QFile::remove(named);
+            core::LogText(u"Removed the PDF file of an earlier run whose vehicles were not "
+                          "marked printed: "_s +
+                          named);
+        }
+        QFile::remove(path);
+        syncFolder(folder);
+    } catch (const std::exception&) {
+        core::LogError(u"Kept until its run can be told: "_s + path);
+    }
 }
 
 } // namespace
@@ -73,13 +115,19 @@ qint64 PdfPage::CompleteWriteFile::writeData(const char* data, qint64 length)
     return done;
 }
 
-void removeAbandonedPdfFiles(const QString& folder)
+void settleAbandonedPdfFiles(const QString& folder, const Page::Recorded& recorded)
 {
     const QDir partial(folder + partialFolder);
     for (const QString& name : partial.entryList({u"*"_s + partSuffix}, QDir::Files)) {
         QFile file(partial.filePath(name));
-        if (file.open(QIODevice::ReadWrite) && lockExclusively(file))
+        if (!file.open(QIODevice::ReadWrite) || !lockExclusively(file))
+            continue;
+        QString finalName;
+        const QString runId = runIdOf(name, finalName);
+        if (runId.isEmpty())
             file.remove();
+        else if (recorded)
+            settleAbandonedPdfFile(folder, file.fileName(), runId, finalName, recorded);
     }
 }
 
@@ -101,14 +149,16 @@ void PdfPage::startFile()
     const QString partial = m_folder + partialFolder;
     if (!QDir().mkpath(partial))
         throw core::PlacardError(76, u"Path not found: "_s + m_folder, u"PDF"_s);
-    removeAbandonedPdfFiles(m_folder);
+    settleAbandonedPdfFiles(m_folder);
+    const QString runId = newRunId();
     while (++m_number < 1000) {
         const QString name = u"placards-"_s + m_stamp + u'-' +
                              QString::number(m_number).rightJustified(3, u'0') + u".pdf"_s;
         const QString path = m_folder + u'/' + name;
         if (QFile::exists(path))
             continue;
-        auto file = std::make_unique<CompleteWriteFile>(partial + u'/' + name + partSuffix);
+        auto file =
+            std::make_unique<CompleteWriteFile>(partial + u'/' + name + u'.' + runId + partSuffix);
         if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (file->exists())
                 continue;
@@ -119,6 +169,7 @@ void PdfPage::startFile()
         lockExclusively(*file);
         m_path = path;
         m_partPath = file->fileName();
+        m_runId = runId;
         m_file = std::move(file);
         break;
     }
@@ -171,8 +222,8 @@ void PdfPage::finishFile()
 
 void PdfPage::publishFile()
 {
-    linkIntoPlace(m_partPath, m_path);
-    m_partPath.clear();
+    if (!linkIntoPlace(m_partPath, m_path))
+        m_partPath.clear();
 }
 
 void PdfPage::commitOutput(const std::function<void()>& markPrinted)
@@ -182,20 +233,41 @@ void PdfPage::commitOutput(const std::function<void()>& markPrinted)
         return;
     }
     finishFile();
-    // Named before the vehicles are marked: a process killed in between leaves
-    // a sticker that prints again rather than a vehicle marked with no sticker.
+    // Named before the vehicles are marked, so a vehicle is never marked
+    // without its sticker; the hidden name, which carries the run id, stays
+    // until the record says which way it went. A process killed in between
+    // leaves both names for a later run to settle.
     publishFile();
     const QString path = m_path;
-    closeFile();
     try {
         markPrinted();
+    } catch (const OutcomeUnknown&) {
+        closeFile();
+        throw;
     } catch (...) {
         QFile::remove(path);
+        discardOutput();
         throw;
     }
+    // Recorded: the hidden name has done its work.
+    if (!m_partPath.isEmpty())
+        QFile::remove(m_partPath);
+    closeFile();
     syncFolder(m_folder);
     if (m_written)
         m_written(path);
+}
+
+OutputRecord PdfPage::pendingOutput() const
+{
+    if (!m_file)
+        return {};
+    return {m_runId, QFileInfo(m_path).fileName()};
+}
+
+void PdfPage::settleEarlierOutput(const Recorded& recorded)
+{
+    settleAbandonedPdfFiles(m_folder, recorded);
 }
 
 void PdfPage::discardOutput()

@@ -16,7 +16,9 @@ namespace printing {
 // The file is written under a hidden name in the folder's ".partial" folder
 // and appears under its own name only when it is complete, so the folder never
 // holds an empty or partial file. Names carry the time the run began and a
-// number, never replace another file, and sort in printing order.
+// number, never replace another file, and sort in printing order. The hidden
+// name carries the run id the file is recorded under, and stays until the
+// record of its vehicles is stored.
 class PdfPage final : public SheetPage {
 public:
     using Written = std::function<void(const QString& path)>;
@@ -28,6 +30,8 @@ public:
     int sheetsPerCommit() const override { return m_sheetsPerFile; }
     void commitOutput(const std::function<void()>& markPrinted) override;
     void discardOutput() override;
+    OutputRecord pendingOutput() const override;
+    void settleEarlierOutput(const Recorded& recorded) override;
 
     static constexpr int defaultSheetsPerFile = 250;
 
@@ -59,13 +63,18 @@ private:
     int m_number = 0;
     QString m_path;
     QString m_partPath;
+    QString m_runId;
     std::unique_ptr<CompleteWriteFile> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
 };
 
-// Removes partial files in folder's ".partial" folder that no live run is
-// writing (left by a run that was killed). Never throws.
-void removeAbandonedPdfFiles(const QString& folder);
+// Settles the files in folder's ".partial" folder that no live run is writing
+// (left by a run that was killed or lost its database): a file whose record
+// was stored keeps its own name, one whose record was not loses it, both lose
+// the hidden name; one whose record cannot be told (or without a recorded
+// argument) stays as it is. Hidden files of earlier versions, which name no
+// run and were never named, are removed. Never throws.
+void settleAbandonedPdfFiles(const QString& folder, const Page::Recorded& recorded = {});
 
 } // namespace printing

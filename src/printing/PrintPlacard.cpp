@@ -127,6 +127,8 @@ int selectedCount(const BatchView& view)
     return count;
 }
 
+const QString unmarkedText = u"Sent to the printer but not marked printed: "_s;
+
 // One item line of a sticker.
 struct ItemLine {
     QVariant amount;
@@ -321,6 +323,27 @@ private:
     double m_offset;
 };
 
+// Marks a vehicle printed. In the "Not Printed" choice only one still
+// unprinted, and on a server only one no other run holds right now, so two
+// workstations printing at once share the vehicles instead of waiting on each
+// other's. A database file lets one run write at a time anyway.
+QString claimStatement(core::Engine engine, bool onlyUnprinted)
+{
+    if (!onlyUnprinted)
+        return u"UPDATE Data SET status = 1 WHERE pkey = ?"_s;
+    switch (engine) {
+    case core::Engine::Postgres:
+        return u"UPDATE Data SET status = 1 WHERE pkey = (SELECT pkey FROM Data WHERE pkey = ? "
+               "AND (status = 0 OR status IS NULL) FOR UPDATE SKIP LOCKED)"_s;
+    case core::Engine::SqlServer:
+        return u"UPDATE Data WITH (ROWLOCK, READPAST) SET status = 1 "
+               "WHERE pkey = ? AND (status = 0 OR status IS NULL)"_s;
+    case core::Engine::Sqlite:
+        break;
+    }
+    return u"UPDATE Data SET status = 1 WHERE pkey = ? AND (status = 0 OR status IS NULL)"_s;
+}
+
 // A vehicle taken for the sheet being composed, with the print state it had.
 struct Claim {
     QVariant key;
@@ -344,7 +367,7 @@ public:
         , m_column(sheetColumn)
         , m_columnDistance(columnDistance)
         , m_items(context.db, context.CompID)
-        , m_onlyUnprinted(view.notPrintedChosen())
+        , m_claim(claimStatement(context.db.dialect().engine, view.notPrintedChosen()))
     {
         m_sinceTurn.start();
     }
@@ -354,6 +377,7 @@ public:
     {
         PrintOutcome outcome;
         try {
+            settleEarlierOutput();
             printSelected();
         } catch (const std::exception& e) {
             outcome.failed = true;
@@ -363,6 +387,8 @@ public:
         }
         outcome.printed = m_printed;
         outcome.skipped = int(m_skipped.size());
+        if (!m_unmarked.isEmpty())
+            outcome.reason += u"; "_s + unmarkedText + m_unmarked.join(u", "_s);
         if (!m_skipped.isEmpty())
             core::LogText(u"Printed by another workstation meanwhile, skipped: "_s +
                           m_skipped.join(u", "_s));
@@ -444,8 +470,8 @@ private:
         return m_printed + int(m_batchClaims.size() + m_sheetClaims.size());
     }
 
-    // False when another run printed the vehicle since it was listed (or it
-    // was deleted): it is skipped.
+    // False when another run printed the vehicle since it was listed, holds it
+    // now, or it was deleted: it is skipped.
     bool claimVehicle()
     {
         const core::ResultSet& vehicles = m_context.vehicles;
@@ -455,12 +481,8 @@ private:
             m_inTransaction = true;
         }
         const QVariant key = vehicles.value(u"pkey"_s);
-        const QString sql =
-            m_onlyUnprinted
-                ? u"UPDATE Data SET status = 1 WHERE pkey = ? AND (status = 0 OR status IS NULL)"_s
-                : u"UPDATE Data SET status = 1 WHERE pkey = ?"_s;
         const QString stock = vehicles.value(u"stocknum"_s).toString();
-        if (m_context.db.execute(sql, {key}) != 1) {
+        if (m_context.db.execute(m_claim, {key}) != 1) {
             m_skipped << stock;
             return false;
         }
@@ -490,14 +512,62 @@ private:
     {
         if (!m_inTransaction)
             return;
-        m_page.commitOutput([this] {
-            m_context.db.commit();
-            m_inTransaction = false;
+        OutputRecord output = m_page.pendingOutput();
+        if (output.runId.isEmpty())
+            output.runId = newRunId();
+        m_page.commitOutput([this, &output] {
+            if (!m_batchClaims.empty())
+                recordOutput(m_context.db, output, int(m_batchClaims.size()), m_context.logonUser);
+            commitClaims(output);
         });
         m_printed += int(m_batchClaims.size());
         m_batchClaims.clear();
         m_sheetsInBatch = 0;
         m_committed = true;
+    }
+
+    // An error at commit does not say the commit failed: its reply may have
+    // been lost after the database stored it. The output's record tells.
+    void commitClaims(const OutputRecord& output)
+    {
+        try {
+            m_context.db.commit();
+            m_inTransaction = false;
+            return;
+        } catch (const core::PlacardError& e) {
+            m_inTransaction = false;
+            endFailedTransaction(m_context.db);
+            if (m_batchClaims.empty() || !recordedAfterAll(output, e))
+                throw;
+            core::LogError(u"The commit reported an error, but its record shows it stored: "_s +
+                           output.name);
+        }
+    }
+
+    bool recordedAfterAll(const OutputRecord& output, const core::PlacardError& commitError)
+    {
+        try {
+            return outputWasRecorded(m_context.db, output, m_context.logonUser);
+        } catch (const core::PlacardError&) {
+            core::LogError(u"PrintPlacard"_s);
+            // A printer's sheet is named as not marked; a file waits for the next run.
+            const QString after = m_page.sheetsPerCommit() == 1
+                                      ? QString()
+                                      : u": the next print run keeps or removes the file"_s;
+            throw OutcomeUnknown(commitError.number(),
+                                 commitError.description() +
+                                     u"; the database could not say whether the vehicles of "_s +
+                                     output.name + u" were marked printed"_s + after,
+                                 commitError.source());
+        }
+    }
+
+    // What earlier runs left unsettled, before this run claims anything.
+    void settleEarlierOutput()
+    {
+        m_page.settleEarlierOutput([this](const QString& runId) {
+            return outputWasRecorded(m_context.db, {runId, {}}, m_context.logonUser);
+        });
     }
 
     // A workstation waiting for a database file polls it every tenth of a
@@ -513,7 +583,9 @@ private:
         m_sinceTurn.restart();
     }
 
-    // Nothing since the last commit came out: drop the sheets and the claims.
+    // Drops the sheets and claims since the last commit; a sheet a printer
+    // took came out all the same, so it counts, and the clerk is told which
+    // vehicles to mark.
     void abandon()
     {
         m_page.killDoc();
@@ -522,12 +594,11 @@ private:
             m_context.db.rollback();
         m_inTransaction = false;
         if (!m_batchClaims.empty() && m_page.sheetsPerCommit() == 1) {
-            // A printer may have printed the sheet whose marking failed.
-            QStringList stocks;
+            // The printer took the sheet: its stickers came out, marked or not.
             for (const Claim& claim : m_batchClaims)
-                stocks << claim.stockNumber;
-            core::LogError(u"Sent to the printer but not marked printed: "_s +
-                           stocks.join(u", "_s));
+                m_unmarked << claim.stockNumber;
+            m_printed += int(m_batchClaims.size());
+            core::LogError(unmarkedText + m_unmarked.join(u", "_s));
         }
         m_batchClaims.clear();
         m_sheetClaims.clear();
@@ -546,12 +617,13 @@ private:
     qint16& m_column;
     const double m_columnDistance;
     StickerItems m_items;
-    const bool m_onlyUnprinted;
+    const QString m_claim;
     bool m_inTransaction = false;
     bool m_stopped = false;
     bool m_committed = false;
     QElapsedTimer m_sinceTurn;
     QStringList m_skipped;
+    QStringList m_unmarked;
     std::vector<Claim> m_sheetClaims;
     std::vector<Claim> m_batchClaims;
     int m_sheetsInBatch = 0;

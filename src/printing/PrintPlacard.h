@@ -14,10 +14,10 @@ class PrinterSystem;
 // What a print run did. A vehicle is marked printed exactly when its sticker
 // came out: it is in a complete PDF file or in a job the printer accepted.
 struct PrintOutcome {
-    int printed = 0;     // stickers that came out
+    int printed = 0;     // stickers that came out, marked printed or not
     int skipped = 0;     // vehicles another workstation printed meanwhile
     bool failed = false; // output was lost or could not be marked printed
-    QString reason;      // why, when it failed
+    QString reason;      // why, when it failed; names vehicles printed but not marked
 };
 
 // Prints the stickers of the selected list entries on the named printer (the

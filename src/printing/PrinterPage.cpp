@@ -62,8 +62,8 @@ void writeSheet(QFile& file, const QPageLayout& layout, const std::function<void
     painter.end();
 }
 
-// Submits the file and returns only when the print system accepted the job.
-void submitJob(const QString& printer, const QString& path, const QPageLayout& layout, int tray)
+// Submits the file and returns the job's number once the print system accepted it.
+int submitJob(const QString& printer, const QString& path, const QPageLayout& layout, int tray)
 {
     cups_option_t* options = nullptr;
     int count = cupsAddOption("media", layout.pageSize().key().toUtf8().constData(), 0, &options);
@@ -78,6 +78,7 @@ void submitJob(const QString& printer, const QString& path, const QPageLayout& l
     cupsFreeOptions(count, options);
     if (job <= 0)
         throw printerError(printer, QString::fromUtf8(cupsLastErrorString()));
+    return job;
 }
 
 } // namespace
@@ -108,7 +109,8 @@ void PrinterPage::sendSheet(const std::vector<Op>& ops)
     writeSheet(file, layout, [&ops](QPainter& painter) { paintSheet(painter, ops); });
     if (!file.flush() || file.error() != QFileDevice::NoError)
         throw printerError(m_printerName, file.errorString());
-    submitJob(m_printerName, file.fileName(), layout, paperSource());
+    const int job = submitJob(m_printerName, file.fileName(), layout, paperSource());
+    m_lastJob = {newRunId(), m_printerName + u" job "_s + QString::number(job)};
 }
 
 } // namespace printing

@@ -15,6 +15,7 @@ public:
     int sheetsPerCommit() const override { return 1; }
     void commitOutput(const std::function<void()>& markPrinted) override { markPrinted(); }
     void discardOutput() override {}
+    OutputRecord pendingOutput() const override { return m_lastJob; }
 
 protected:
     void sendSheet(const std::vector<Op>& ops) override;
@@ -26,6 +27,7 @@ private:
     // Knows the printer's page sizes and margins.
     QPrinter m_printer;
     double m_printableHeight = 0;
+    OutputRecord m_lastJob;
 };
 
 } // namespace printing

@@ -1,6 +1,7 @@
 // placard-cli copy-database: a dealer's database file moved onto the database
 // the workstation settings name (a server on the server runs), whole and with
 // its keys, or not at all.
+#include "CommitCutter.h"
 #include "core/Database.h"
 #include "core/ResultSet.h"
 #include "core/Schema.h"
@@ -30,7 +31,7 @@ namespace {
 
 const QStringList programTables = {
     u"Data"_s,      u"Details"_s,   u"Items"_s,     u"ItemDetails"_s,  u"Models"_s,
-    u"Companies"_s, u"LabelInfo"_s, u"PrintInfo"_s, u"DefPrintInfo"_s,
+    u"Companies"_s, u"LabelInfo"_s, u"PrintInfo"_s, u"DefPrintInfo"_s, u"PrintRuns"_s,
 };
 
 struct CliRun {
@@ -208,6 +209,8 @@ TEST_F(CopyDatabase, CopiesEveryRowWithItsKeysAndTheTargetWorksOn)
     onSource(u"UPDATE Data SET msrp = 27450.1234, total = 29442.123456789, yr = '2024' "
              "WHERE pkey = 3"_s);
     onSource(u"DELETE FROM Data WHERE pkey = 5"_s); // a gap in the keys stays a gap
+    onSource(u"INSERT INTO PrintRuns (runid, filename, printed, luser, lupdate) VALUES "
+             "('5f0c', 'placards-20260101-090000-000-001.pdf', 4, 'clerk', '1/1/2026 9:00:00')"_s);
 
     const CliRun r = copyFrom(source());
     ASSERT_EQ(r.status, 0) << str(r.err);
@@ -471,5 +474,55 @@ TEST_F(CopyDatabase, WrongArgumentsAreAUsageError)
     }
     EXPECT_TRUE(targetHasNoTables());
 }
+
+struct LostCommitCase {
+    const char* name;
+    testing_support::CommitCutter::Cut cut;
+    bool stored;
+};
+
+class CopyDatabaseLostCommit : public CopyDatabase,
+                               public ::testing::WithParamInterface<LostCommitCase> {};
+
+// The connection goes at the copy's commit: the message says what the target
+// holds, whatever the program heard.
+TEST_P(CopyDatabaseLostCommit, SaysWhatTheTargetHolds)
+{
+    const LostCommitCase& c = GetParam();
+    if (testing_support::testEngine() != testing_support::TestEngine::Postgres)
+        GTEST_SKIP() << "cuts a connection to the test server (cli_tests_postgres)";
+    makeSource(30);
+    CliRun r;
+    {
+        testing_support::CommitCutter cutter("INSERT INTO Data", c.cut);
+        testing_support::ServerThroughCutter through(cutter);
+        r = copyFrom(source());
+        EXPECT_TRUE(cutter.hasCut());
+    }
+    if (c.stored) {
+        EXPECT_EQ(r.status, 0) << str(r.err);
+        EXPECT_FALSE(r.err.contains(u"nothing was copied"_s)) << str(r.err);
+        EXPECT_TRUE(r.err.contains(u"the copy is complete"_s)) << str(r.err);
+        EXPECT_TRUE(r.out.contains(u"Copied "_s)) << str(r.out);
+        core::Database from;
+        from.openSqlite(source());
+        core::Database to;
+        home.openDatabase(to);
+        for (const QString& table : programTables)
+            EXPECT_EQ(countOf(to, table), countOf(from, table)) << str(table);
+    } else {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains(u"nothing was copied"_s)) << str(r.err);
+        EXPECT_TRUE(targetHasNoTables());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, CopyDatabaseLostCommit,
+    ::testing::Values(LostCommitCase{"ReplyLostAfterTheServerStoredIt",
+                                     testing_support::CommitCutter::Cut::AfterCommit, true},
+                      LostCommitCase{"LostBeforeTheCommitReachedTheServer",
+                                     testing_support::CommitCutter::Cut::BeforeCommit, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,6 +1,7 @@
 // Print runs under faults: a killed process, two workstations at once, a full
 // disk. After each, a vehicle is marked printed exactly when its sticker is in
 // a complete PDF file, once, and the folder holds nothing else.
+#include "CommitCutter.h"
 #include "core/Database.h"
 #include "support/MachineTests.h"
 #include "support/TempHome.h"
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using testing_support::CommitCutter;
 using testing_support::TempHome;
 
 namespace {
@@ -188,12 +190,103 @@ TEST_F(PrintRun, TwoWorkstationsAtOncePrintEachVehicleOnce)
         const QString out = QString::fromUtf8(run->readAllStandardOutput());
         const auto m = QRegularExpression(u"^(\\d+) Placards Printed"_s).match(out);
         ASSERT_TRUE(m.hasMatch()) << out.toStdString();
+        // Neither waits for the other's vehicles and then finds them taken.
+        EXPECT_GT(m.captured(1).toInt(), 0) << "both runs share the work";
         printed += m.captured(1).toInt();
     }
     EXPECT_EQ(printed, 3000);
     const Truth end = truth();
     expectTruth(end, "after both runs");
     EXPECT_EQ(end.marked.size(), 3000);
+}
+
+// The connection goes at the commit that marks the first file's vehicles.
+// When the server stored it, the file and its count are kept though the
+// program heard an error; when it did not, both are withdrawn.
+TEST(PrintRunLostCommit, KeepsExactlyWhatTheServerStored)
+{
+    if (testing_support::testEngine() != testing_support::TestEngine::Postgres)
+        GTEST_SKIP() << "cuts a connection to the test server (cli_tests_postgres)";
+    struct Case {
+        const char* name;
+        CommitCutter::Cut cut;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"reply lost after the server stored the commit", CommitCutter::Cut::AfterCommit, true},
+        {"connection lost before the commit reached the server", CommitCutter::Cut::BeforeCommit,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        makeDealer(home, 600); // a file of 500 stickers, then one of 100
+        QProcess run;
+        {
+            CommitCutter cutter("UPDATE Data SET status", c.cut);
+            testing_support::ServerThroughCutter through(cutter);
+            startPrint(run, home);
+            ASSERT_TRUE(run.waitForFinished(120000));
+            EXPECT_TRUE(cutter.hasCut());
+        }
+        const QString out = QString::fromUtf8(run.readAllStandardOutput());
+        const QString err = QString::fromUtf8(run.readAllStandardError());
+        const Truth end = truthOf(home, home.file(u"Stickers"_s));
+        expectTruth(end, c.name);
+        EXPECT_TRUE(end.leftPartial.isEmpty());
+        if (c.stored) {
+            EXPECT_EQ(run.exitCode(), 0) << err.toStdString();
+            EXPECT_TRUE(out.startsWith(u"600 Placards Printed\n"_s)) << out.toStdString();
+            EXPECT_EQ(end.marked.size(), 600);
+        } else {
+            EXPECT_EQ(run.exitCode(), 1);
+            EXPECT_TRUE(out.startsWith(u"0 Placards Printed\n"_s)) << out.toStdString();
+            EXPECT_TRUE(err.contains(u"Error Printing"_s)) << err.toStdString();
+            EXPECT_TRUE(end.marked.isEmpty());
+        }
+    }
+}
+
+// The server stays out of reach after the cut, so the run cannot tell whether
+// the first file's vehicles were marked: it keeps the file, and the next run
+// keeps or removes it by its record and prints the rest.
+TEST(PrintRunLostCommit, UnansweredLookUpIsSettledByTheNextRun)
+{
+    if (testing_support::testEngine() != testing_support::TestEngine::Postgres)
+        GTEST_SKIP() << "cuts a connection to the test server (cli_tests_postgres)";
+    for (const auto cut : {CommitCutter::Cut::AfterCommit, CommitCutter::Cut::BeforeCommit}) {
+        const bool stored = cut == CommitCutter::Cut::AfterCommit;
+        SCOPED_TRACE(stored ? "stored" : "not stored");
+        TempHome home;
+        makeDealer(home, 600);
+        QProcess first;
+        {
+            CommitCutter cutter("UPDATE Data SET status", cut, CommitCutter::Then::OutOfReach);
+            testing_support::ServerThroughCutter through(cutter);
+            startPrint(first, home);
+            ASSERT_TRUE(first.waitForFinished(120000));
+            EXPECT_TRUE(cutter.hasCut());
+        }
+        const QString err = QString::fromUtf8(first.readAllStandardError());
+        EXPECT_EQ(first.exitCode(), 1);
+        EXPECT_TRUE(err.contains(u"could not say whether the vehicles of placards-"_s))
+            << err.toStdString();
+        const Truth kept = truthOf(home, home.file(u"Stickers"_s));
+        EXPECT_EQ(kept.inFiles.size(), 500) << "the file is kept while nobody can tell";
+        EXPECT_EQ(kept.marked.size(), stored ? 500 : 0);
+
+        QProcess next;
+        startPrint(next, home);
+        ASSERT_TRUE(next.waitForFinished(120000));
+        const QString out = QString::fromUtf8(next.readAllStandardOutput());
+        EXPECT_EQ(next.exitCode(), 0) << next.readAllStandardError().toStdString();
+        EXPECT_TRUE(out.startsWith(u"%1 Placards Printed\n"_s.arg(stored ? 100 : 600)))
+            << out.toStdString();
+        const Truth end = truthOf(home, home.file(u"Stickers"_s));
+        expectTruth(end, "after the next run");
+        EXPECT_EQ(end.marked.size(), 600);
+        EXPECT_TRUE(end.leftPartial.isEmpty());
+    }
 }
 
 // Runs placard-cli print with the sticker folder on a small file system of its
@@ -390,6 +483,57 @@ TEST_F(PrintRun, PrinterQueueMarksOnlyAcceptedJobs)
     run = printOn(home, server, u"q"_s);
     EXPECT_EQ(run.status, 1) << "no print server, no printer";
     EXPECT_EQ(unprinted(), 10);
+}
+
+// The database refuses to record the fifth sheet's claims once the printer
+// has taken that sheet: on a file as a full disk would, on a server at the
+// commit itself.
+void refuseFifthRecord(const TempHome& home)
+{
+    core::Database db;
+    home.openDatabase(db);
+    if (db.dialect().engine == core::Engine::Sqlite) {
+        db.execute(u"CREATE TRIGGER RefuseFifth BEFORE INSERT ON PrintRuns "
+                   "WHEN (SELECT COUNT(*) FROM PrintRuns) >= 4 "
+                   "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"_s);
+        return;
+    }
+    db.execute(u"CREATE FUNCTION refuse_fifth() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+               "IF (SELECT COUNT(*) FROM printruns) >= 5 THEN "
+               "RAISE EXCEPTION 'could not extend file: No space left on device'; END IF; "
+               "RETURN NEW; END $$"_s);
+    db.execute(u"CREATE CONSTRAINT TRIGGER refuse_fifth AFTER INSERT ON printruns "
+               "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION refuse_fifth()"_s);
+}
+
+TEST_F(PrintRun, AcceptedJobThatCannotBeMarkedIsCountedAndNamed)
+{
+    if (!QFile::exists(u"/usr/sbin/cupsd"_s))
+        PLACARD_SKIP_UNAVAILABLE("the print system (CUPS) is not installed");
+    makeDealer(home, 10);
+    PrintServer server(home.file(u"cups"_s));
+    if (!server.running())
+        PLACARD_SKIP_UNAVAILABLE("the print system (CUPS) would not start here");
+    ASSERT_TRUE(server.admin(u"lpadmin"_s, {u"-p"_s, u"q"_s, u"-v"_s, u"file:///dev/null"_s,
+                                            u"-E"_s, u"-m"_s, u"raw"_s}));
+    refuseFifthRecord(home);
+
+    const CliRun run = printOn(home, server, u"q"_s);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(server.jobs(), 5) << "every sheet went out";
+    EXPECT_TRUE(run.out.startsWith(u"10 Placards Printed"_s))
+        << "the sheet that went out counts: " << run.out.toStdString();
+    core::Database db;
+    home.openDatabase(db);
+    QStringList unmarked;
+    QSqlQuery& q = db.query(u"SELECT stocknum FROM Data WHERE status = 0 ORDER BY pkey"_s);
+    while (q.next())
+        unmarked << q.value(0).toString();
+    q.finish();
+    ASSERT_EQ(unmarked.size(), 2) << "the fifth sheet's two vehicles";
+    EXPECT_TRUE(run.err.contains(u"Sent to the printer but not marked printed: "_s +
+                                 unmarked.join(u", "_s)))
+        << "the clerk is told which to mark: " << run.err.toStdString();
 }
 
 } // namespace

@@ -12,18 +12,32 @@ using testing_support::TempHome;
 
 namespace {
 
+void recordVersion(core::Database& db, int version)
+{
+    if (db.dialect().engine == core::Engine::Sqlite) {
+        db.execute(u"PRAGMA user_version = %1"_s.arg(version));
+    } else {
+        db.execute(u"DELETE FROM SchemaVersion"_s);
+        db.execute(u"INSERT INTO SchemaVersion (version) VALUES (?)"_s, {version});
+    }
+}
+
+// A database as the second version of the program left it: no record of
+// print runs.
+void makeVersion2(core::Database& db)
+{
+    db.execute(u"DROP TABLE PrintRuns"_s);
+    recordVersion(db, 2);
+}
+
 // A database as the first version of the program left it: stocks without
 // their count across, stock numbers the database does not keep unique.
 void makeVersion1(core::Database& db)
 {
+    makeVersion2(db);
     db.execute(u"DROP INDEX DataStockOnce"_s);
     db.execute(u"ALTER TABLE LabelInfo DROP COLUMN across"_s);
-    if (db.dialect().engine == core::Engine::Sqlite) {
-        db.execute(u"PRAGMA user_version = 1"_s);
-    } else {
-        db.execute(u"DELETE FROM SchemaVersion"_s);
-        db.execute(u"INSERT INTO SchemaVersion (version) VALUES (1)"_s);
-    }
+    recordVersion(db, 1);
 }
 
 class SchemaUpgrade : public ::testing::Test {
@@ -97,6 +111,27 @@ TEST_F(SchemaUpgrade, StockNumbersSharedBeforeTheUpgradeAreLoggedAndKept)
         u"UPDATE Data SET stocknum = 'A100B' WHERE pkey = (SELECT MAX(pkey) FROM Data)"_s);
     reopen();
     EXPECT_THROW(addVehicle(u"A100"_s), core::DbError);
+}
+
+// Both earlier versions gain the record of print runs as a new database has
+// it: one record per run id.
+TEST(PrintRunsUpgrade, EarlierVersionsGainTheRecordOfPrintRuns)
+{
+    for (const auto& make : {makeVersion1, makeVersion2}) {
+        TempHome home;
+        core::AppContext context;
+        context.DataType = qint16(core::setting(u"DataType"_s).toInt());
+        ASSERT_EQ(core::OpenDatabase(context), 0);
+        make(context.db);
+        ASSERT_FALSE(context.db.hasTable(u"PrintRuns"_s));
+        context.db.close();
+        ASSERT_EQ(core::OpenDatabase(context), 0);
+        EXPECT_EQ(core::schemaVersionOf(context.db), core::schemaVersion);
+        const QString record = u"INSERT INTO PrintRuns (runid, filename, printed, luser, lupdate) "
+                               "VALUES ('r1', 'placards-1.pdf', 2, 'clerk', '1/1/2026 9:00:00')"_s;
+        EXPECT_EQ(context.db.execute(record), 1);
+        EXPECT_THROW(context.db.execute(record), core::DbError) << "one record per run id";
+    }
 }
 
 // A file whose rows an earlier version wrote: its indexes were sorted by

@@ -210,7 +210,7 @@ TEST_F(PdfPartialFiles, OnlyAbandonedOnesAreRemoved)
     ASSERT_TRUE(abandoned.open(QIODevice::WriteOnly));
     abandoned.close();
 
-    printing::removeAbandonedPdfFiles(folder);
+    printing::settleAbandonedPdfFiles(folder);
     EXPECT_FALSE(abandoned.exists());
     EXPECT_EQ(partial.entryList(QDir::Files).size(), 1) << "the live run's file stays";
 
@@ -227,6 +227,47 @@ TEST_F(PdfPartialFiles, OutputWithdrawnWhenMarkingFails)
     EXPECT_TRUE(written.isEmpty());
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(partial.entryList(QDir::Files).isEmpty());
+}
+
+// A file named before its vehicles were marked keeps a hidden name with its
+// run id until the record is read. When the run could not read it, a later
+// run does: the file stays when its record is there, goes when it is not, and
+// both names stay while that still cannot be told.
+TEST_F(PdfPartialFiles, NamedFilesAreSettledByTheirRecord)
+{
+    EXPECT_THROW(page.commitOutput([] { throw printing::OutcomeUnknown(1, u"no answer"_s); }),
+                 printing::OutcomeUnknown);
+    EXPECT_TRUE(written.isEmpty());
+    const QStringList hidden = partial.entryList(QDir::Files);
+    ASSERT_EQ(hidden.size(), 1);
+    const QString runName = hidden[0].section(u'.', 0, 1);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{runName}) << "kept, not withdrawn";
+    EXPECT_EQ(pageCount(folder + u'/' + runName), 1);
+
+    const auto named = [this](const QString& name, const QString& runId) {
+        QFile file(folder + u'/' + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF");
+        file.close();
+        EXPECT_TRUE(
+            QFile::link(file.fileName(), partial.filePath(name + u'.' + runId + u".part"_s)));
+    };
+    named(u"placards-1-001.pdf"_s, u"stored"_s);
+    named(u"placards-1-002.pdf"_s, u"withdrawn"_s);
+    named(u"placards-1-003.pdf"_s, u"unknown"_s);
+    printing::PdfPage later(folder, {});
+    QStringList asked;
+    later.settleEarlierOutput([&asked, &hidden](const QString& runId) {
+        asked << runId;
+        if (runId == u"unknown"_s)
+            throw core::PlacardError(1, u"no answer"_s);
+        return runId == u"stored"_s || hidden[0].contains(runId);
+    });
+    EXPECT_EQ(asked.size(), 4);
+    QStringList files = QDir(folder).entryList(QDir::Files);
+    files.sort();
+    EXPECT_EQ(files, QStringList({u"placards-1-001.pdf"_s, u"placards-1-003.pdf"_s, runName}));
+    EXPECT_EQ(partial.entryList(QDir::Files), QStringList{u"placards-1-003.pdf.unknown.part"_s});
 }
 
 TEST_F(PdfPrinterTest, WordsStandWhereTheLayoutPutsThem)
