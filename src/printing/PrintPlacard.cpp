@@ -457,8 +457,8 @@ private:
         const QVariant key = vehicles.value(u"pkey"_s);
         const QString sql =
             m_onlyUnprinted
-                ? u"UPDATE Data SET status = 1 WHERE pkey = ? AND (status = 0 OR status IS NULL)"_s
-                : u"UPDATE Data SET status = 1 WHERE pkey = ?"_s;
+                ? u"UPDATE Data SET status = 1, rowversion = rowversion + 1 WHERE pkey = ? AND (status = 0 OR status IS NULL)"_s
+                : u"UPDATE Data SET status = 1, rowversion = rowversion + 1 WHERE pkey = ?"_s;
         const QString stock = vehicles.value(u"stocknum"_s).toString();
         if (m_context.db.execute(sql, {key}) != 1) {
             m_skipped << stock;

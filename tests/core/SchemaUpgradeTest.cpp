@@ -13,11 +13,14 @@ using testing_support::TempHome;
 namespace {
 
 // A database as the first version of the program left it: stocks without
-// their count across, stock numbers the database does not keep unique.
+// their count across, stock numbers the database does not keep unique, rows
+// without a version.
 void makeVersion1(core::Database& db)
 {
     db.execute(u"DROP INDEX DataStockOnce"_s);
     db.execute(u"ALTER TABLE LabelInfo DROP COLUMN across"_s);
+    for (const QString& table : {u"Data"_s, u"Items"_s, u"Companies"_s})
+        db.execute(u"ALTER TABLE %1 DROP COLUMN rowversion"_s.arg(table));
     if (db.dialect().engine == core::Engine::Sqlite) {
         db.execute(u"PRAGMA user_version = 1"_s);
     } else {
@@ -97,6 +100,27 @@ TEST_F(SchemaUpgrade, StockNumbersSharedBeforeTheUpgradeAreLoggedAndKept)
         u"UPDATE Data SET stocknum = 'A100B' WHERE pkey = (SELECT MAX(pkey) FROM Data)"_s);
     reopen();
     EXPECT_THROW(addVehicle(u"A100"_s), core::DbError);
+}
+
+TEST_F(SchemaUpgrade, RowsStoredBeforeTheUpgradeStartAtVersionZeroAndCountTheirWrites)
+{
+    addVehicle(u"A100"_s);
+    context.db.execute(u"INSERT INTO Items (compid, pn, status) VALUES (1, 'PFP-100', 1)"_s);
+    context.db.execute(u"INSERT INTO Companies (s0) VALUES ('Dealer')"_s);
+    reopen();
+    for (const QString& table : {u"Data"_s, u"Items"_s, u"Companies"_s}) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_EQ(value(u"SELECT COUNT(*) FROM %1 WHERE rowversion = 0"_s.arg(table)), 1);
+        core::ResultSet row(context.db);
+        row.open(u"SELECT * FROM %1"_s.arg(table), {}, table);
+        row.setValue(u"lupdate"_s, u"now"_s);
+        row.update();
+        EXPECT_EQ(row.rowVersion(), 1);
+        EXPECT_EQ(value(u"SELECT rowversion FROM %1"_s.arg(table)), 1);
+        // A row added later starts at 0 too.
+        context.db.execute(u"INSERT INTO %1 (lupdate) VALUES ('later')"_s.arg(table));
+        EXPECT_EQ(value(u"SELECT rowversion FROM %1 WHERE lupdate = 'later'"_s.arg(table)), 0);
+    }
 }
 
 // A file whose rows an earlier version wrote: its indexes were sorted by
