@@ -2,6 +2,7 @@
 
 #include "catalogue/frmPlacardItems.h"
 #include "core/Paths.h"
+#include "core/Settings.h"
 #include "import/ReportImportExport.h"
 #include "import/ReportImportFeedback.h"
 #include "printing/Form5.h"
@@ -812,10 +813,9 @@ struct OtherSaveCase {
     bool printWindowBetween;
 };
 
-class OtherWorkstationSaveTest : public MainWindowTest,
-                                 public ::testing::WithParamInterface<OtherSaveCase> {
+// This window and another workstation, with its own connection and windows.
+class TwoWorkstationsTest : public MainWindowTest {
 protected:
-    // Another workstation, with its own connection and main window.
     struct Workstation {
         core::AppContext context;
         std::unique_ptr<vehicles::frmPlacardMain> window;
@@ -838,20 +838,27 @@ protected:
         }
     }
 
-    // Finds the vehicle in the print window and leaves it without printing.
+    static void findInPrintWindow(printing::Form5& print, const QString& stock)
+    {
+        print.Option1[0]->setChecked(true);
+        print.Option1_MouseUp(0);
+        print.Text1->setText(stock);
+        print.Command1_Click();
+    }
+
+    // Finds the vehicle in this window's print window and leaves it without printing.
     void searchInThePrintWindow(const QString& stock)
     {
         prompts.answerModal([stock](QWidget& w) {
-            auto& print = dynamic_cast<printing::Form5&>(w);
-            print.Option1[0]->setChecked(true);
-            print.Option1_MouseUp(0);
-            print.Text1->setText(stock);
-            print.Command1_Click();
+            findInPrintWindow(dynamic_cast<printing::Form5&>(w), stock);
             return 0;
         });
         window->print->trigger();
     }
 };
+
+class OtherWorkstationSaveTest : public TwoWorkstationsTest,
+                                 public ::testing::WithParamInterface<OtherSaveCase> {};
 
 TEST_P(OtherWorkstationSaveTest, IsNeverOverwrittenByAnEarlierReading)
 {
@@ -922,6 +929,41 @@ INSTANTIATE_TEST_SUITE_P(
                       OtherSaveCase{"OnlyItemLines", true, false},
                       OtherSaveCase{"OnlyItemLinesThenThePrintWindow", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TwoWorkstationsTest, AStickerPrintedElsewhereIsNotUndoneByAnEarlierReading)
+{
+    core::RegSaveValue(u"Printer"_s, u"Test Printer"_s);
+    const int key = fixture.addVehicle(u"R24018"_s, u"Civic"_s, 0, 30000, {u"PFP-100"_s});
+    window->Text1[0]->setText(u"R24018"_s);
+    window->Text1_LostFocus(0);
+    ASSERT_TRUE(window->recordLoaded());
+
+    Workstation other;
+    openElsewhere(other);
+    other.context.layout = context.layout;
+    other.context.labelStock = context.labelStock;
+    other.context.company.open(u"SELECT * FROM Companies WHERE pkey = ?"_s, {context.CompID},
+                               u"Companies"_s);
+    printing::Form5 print(other.context, printers);
+    findInPrintWindow(print, u"R24018"_s);
+    prompts.answer(Answer::Yes);
+    print.Command1_Click();
+    const QString status = u"SELECT status FROM Data WHERE pkey = ?"_s;
+    ASSERT_EQ(column(status, {key}).toInt(), 1);
+
+    searchInThePrintWindow(u"R24018"_s);
+    window->Text1[2]->setText(u"29,000.00"_s);
+    prompts.answer(Answer::Yes).answer(Answer::Ok);
+    window->Command1_Click();
+
+    EXPECT_TRUE(prompts.allAnswered());
+    ASSERT_FALSE(prompts.shown().empty());
+    EXPECT_TRUE(prompts.shown().back().text.startsWith(
+        u"This vehicle was changed at another workstation after you opened it."_s))
+        << str(prompts.shown().back().text);
+    EXPECT_EQ(column(status, {key}).toInt(), 1) << "not offered for printing again";
+    EXPECT_DOUBLE_EQ(column(u"SELECT msrp FROM Data WHERE pkey = ?"_s, {key}).toDouble(), 30000);
+}
 
 TEST_F(MainWindowTest, DeletesTheVehicleWithItsLinesAfterAsking)
 {
