@@ -1,4 +1,4 @@
--- Placard database schema, version 3. Placeholders in braces are filled per
+-- Placard database schema, version 4. Placeholders in braces are filled per
 -- engine: {KEY} a key the database assigns, {TEXT} text compared without
 -- regard to case ({TEXT:n} at most n characters where the engine sizes text),
 -- {CURRENCY} an exact amount, {DOUBLE} an 8-byte float.
@@ -19,7 +19,8 @@ CREATE TABLE Data (
     status INTEGER,
     destdel {DOUBLE},
     luser {TEXT:50},
-    lupdate {TEXT:50}
+    lupdate {TEXT:50},
+    rowversion INTEGER NOT NULL DEFAULT 0
 );
 -- Status last, so the stock-number checks of active vehicles use it rather than DataStatus.
 CREATE INDEX DataStock ON Data (compid, stocknum, status);
@@ -46,7 +47,8 @@ CREATE TABLE Items (
     status INTEGER,
     icnt INTEGER,
     luser {TEXT:50},
-    lupdate {TEXT:50}
+    lupdate {TEXT:50},
+    rowversion INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX ItemsPn ON Items (compid, pn);
 
@@ -113,7 +115,8 @@ CREATE TABLE Companies (
     xadj {DOUBLE},
     yadj {DOUBLE},
     labelid INTEGER,
-    lupdate {TEXT:50}
+    lupdate {TEXT:50},
+    rowversion INTEGER NOT NULL DEFAULT 0
 );
 
 CREATE TABLE LabelInfo (

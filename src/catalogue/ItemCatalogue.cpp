@@ -105,16 +105,20 @@ int activeItemCount(core::Database& db, qint16 compId, const QString& pn)
     return count;
 }
 
-qlonglong storeItem(core::AppContext& context, bool isNew, const ItemEntry& entry)
+qlonglong storeItem(core::AppContext& context, bool isNew, const ItemEntry& entry,
+                    std::optional<qint64> readVersion)
 {
     core::ResultSet& items = context.items;
     core::Transaction transaction(context.db);
     try {
         int recordedCount = 0;
-        if (isNew)
+        if (isNew) {
             items.addNew();
-        else
+        } else {
+            if (readVersion)
+                items.requireRowVersion(*readVersion);
             recordedCount = items.value(u"icnt"_s).toInt();
+        }
         items.setValue(u"compid"_s, context.CompID);
         items.setValue(u"pn"_s, storedPartNumber(entry.partNumber));
         items.setValue(u"desc"_s, printing::trimBlanks(entry.description).left(descriptionLength));
@@ -122,6 +126,7 @@ qlonglong storeItem(core::AppContext& context, bool isNew, const ItemEntry& entr
         items.setValue(u"pos"_s, entry.pos);
         items.setValue(u"status"_s, entry.isDefault ? defaultItem : activeItem);
         items.setValue(u"icnt"_s, int(entry.includes.size()));
+        // Also moves the item's version on, for its includes lines too.
         items.update();
         const QVariant key = items.value(u"pkey"_s);
         writeIncludes(context.db, key, recordedCount, entry.includes);

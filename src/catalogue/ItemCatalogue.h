@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <array>
+#include <optional>
 
 namespace core {
 struct AppContext;
@@ -73,9 +74,12 @@ struct ItemEntry {
 
 // Writes the entry into the items set's current row, or into a new row when
 // isNew, and replaces the row's includes lines: all of it or, on a failure,
-// none (the error is passed on and the set's pending edit cancelled). Returns
-// the item's key.
-qlonglong storeItem(core::AppContext& context, bool isNew, const ItemEntry& entry);
+// none (the error is passed on and the set's pending edit cancelled). With
+// readVersion, the row version at which the window read the item, the item is
+// written only if nothing has written it or its includes lines since (else
+// core::WriteConflict). Returns the item's key.
+qlonglong storeItem(core::AppContext& context, bool isNew, const ItemEntry& entry,
+                    std::optional<qint64> readVersion = std::nullopt);
 
 // Marks the items set's current row deleted by the logon user, now.
 void markDeleted(core::AppContext& context);

@@ -257,6 +257,7 @@ void frmPlacardItems::loadRow(int row)
     items.moveFirst();
     items.move(row - 1);
     m_itemKey = items.value(u"pkey"_s).toLongLong();
+    m_itemVersion = items.rowVersion();
     Text1[PartNumber]->setText(items.value(u"pn"_s).toString());
     // An existing item's part number is its identity in vehicles' item lists.
     Text1[PartNumber]->setEnabled(false);
@@ -364,6 +365,7 @@ void frmPlacardItems::Command1_Click(int index)
                        storedPartNumber(Text1[PartNumber]->text()));
         ui::msgBox(itemChangedMessage);
         resyncList();
+        takeListedVersion();
     } catch (...) {
         core::LogError(u"Error in Add/Update Items"_s);
         ui::msgBox(u"Error"_s);
@@ -415,7 +417,9 @@ void frmPlacardItems::save()
     entry.isDefault = Option1[Yes]->isChecked();
     for (int i = 0; i < List2->count(); ++i)
         entry.includes << List2->item(i)->text();
-    const qlonglong key = storeItem(m_context, !m_itemKey, entry);
+    const qlonglong key =
+        storeItem(m_context, !m_itemKey, entry,
+                  m_itemKey ? std::optional<qint64>(m_itemVersion) : std::nullopt);
 
     RefreshList();
     selectRow(listRowOf(key));
@@ -479,6 +483,18 @@ void frmPlacardItems::resyncList()
             Command1[Save]->setText(addCaption);
             Text1[PartNumber]->setEnabled(true);
         }
+    } catch (...) {
+        core::LogError(u"Error in frmPlacardItems RefreshList"_s);
+    }
+}
+
+// The user was told of the other save and shown it in the list; as the
+// message says, saving again replaces it.
+void frmPlacardItems::takeListedVersion()
+{
+    try {
+        if (m_itemKey && listRowOf(*m_itemKey) > 0)
+            m_itemVersion = m_context.items.rowVersion();
     } catch (...) {
         core::LogError(u"Error in frmPlacardItems RefreshList"_s);
     }

@@ -78,6 +78,7 @@ private:
     void save();
     bool newPartNumberFree(const QString& partNumber);
     void resyncList();
+    void takeListedVersion();
 
     core::AppContext& m_context;
     QString m_pendingPartNumber;
@@ -85,6 +86,8 @@ private:
     core::ResultSet m_own;
     // The key of the item the fields were loaded from; none in add mode.
     std::optional<qlonglong> m_itemKey;
+    // That item's row version when the fields were loaded.
+    qint64 m_itemVersion = 0;
 };
 
 } // namespace catalogue

@@ -46,6 +46,15 @@ QString keyColumnOf(const QString& table)
     return table.compare(u"LabelInfo"_s, Qt::CaseInsensitive) == 0 ? u"LabelID"_s : u"pkey"_s;
 }
 
+bool hasRowVersion(const QString& table)
+{
+    for (const QString& versioned : {u"Data"_s, u"Items"_s, u"Companies"_s}) {
+        if (table.compare(versioned, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 ResultSet::ResultSet(Database& db)
     : m_db(db)
 {
@@ -197,6 +206,17 @@ bool ResultSet::standsOn(const QString& table, const QVariant& key) const
     return ownIsNumber && keyIsNumber && ownNumber == keyNumber;
 }
 
+qint64 ResultSet::rowVersion() const
+{
+    return value(rowVersionColumn).toLongLong();
+}
+
+void ResultSet::requireRowVersion(qint64 expected) const
+{
+    if (rowVersion() != expected)
+        throw WriteConflict(m_table, value(m_keyColumn));
+}
+
 void ResultSet::setValue(const QString& column, const QVariant& value)
 {
     requireUpdatable();
@@ -271,32 +291,21 @@ QVariant ResultSet::updatePending()
     const Row& read = m_rows[size_t(m_position)];
     const QVariant key = read[keyIndex];
     QStringList sets;
-    QStringList unchangedSinceRead;
     QVariantList values;
-    QVariantList readValues;
     for (int i = 0; i < m_columns.size(); ++i) {
         if (!m_changed[size_t(i)])
             continue;
-        const QString column = quoted(m_columns[i]);
-        sets << column + u" = ?"_s;
+        sets << quoted(m_columns[i]) + u" = ?"_s;
         values << (*m_edit)[i];
-        // PostgreSQL cannot type a parameter that is only tested for NULL.
-        if (bindsAsNull(read[i])) {
-            unchangedSinceRead << column + u" IS NULL"_s;
-        } else if (read[i].typeId() == QMetaType::Double || read[i].typeId() == QMetaType::Float) {
-            // Compared as the double it was read as: a driver may send a double
-            // with all 17 digits, which an exact money column never equals.
-            unchangedSinceRead << u"CAST(%1 AS DOUBLE PRECISION) = ?"_s.arg(column);
-            readValues << read[i];
-        } else {
-            unchangedSinceRead << column + u" = ?"_s;
-            readValues << read[i];
-        }
     }
     if (!sets.isEmpty()) {
+        QVariantList readValues;
+        const QString unchanged = unchangedSinceRead(read, readValues);
+        if (hasRowVersion(m_table))
+            sets << u"%1 = %1 + 1"_s.arg(quoted(rowVersionColumn));
         values << key << readValues;
         const QString sql = u"UPDATE %1 SET %2 WHERE %3 = ? AND %4"_s.arg(
-            m_table, sets.join(u", "_s), quoted(m_keyColumn), unchangedSinceRead.join(u" AND "_s));
+            m_table, sets.join(u", "_s), quoted(m_keyColumn), unchanged);
         if (m_db.execute(sql, values) == 0)
             throw WriteConflict(m_table, key);
     }
@@ -304,15 +313,49 @@ QVariant ResultSet::updatePending()
     return key;
 }
 
+// The condition under which the row is still as read: its version when the
+// set holds it, and the values read of the columns the edit changes, which
+// also catch a writer that does not count its writes (a workstation still on
+// an earlier version of the program).
+QString ResultSet::unchangedSinceRead(const Row& read, QVariantList& readValues) const
+{
+    QStringList conditions;
+    if (hasRowVersion(m_table) && hasColumn(rowVersionColumn)) {
+        conditions << quoted(rowVersionColumn) + u" = ?"_s;
+        readValues << read[columnIndex(rowVersionColumn)];
+    }
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (!m_changed[size_t(i)])
+            continue;
+        const QString column = quoted(m_columns[i]);
+        // PostgreSQL cannot type a parameter that is only tested for NULL.
+        if (bindsAsNull(read[i])) {
+            conditions << column + u" IS NULL"_s;
+        } else if (read[i].typeId() == QMetaType::Double || read[i].typeId() == QMetaType::Float) {
+            // Compared as the double it was read as: a driver may send a double
+            // with all 17 digits, which an exact money column never equals.
+            conditions << u"CAST(%1 AS DOUBLE PRECISION) = ?"_s.arg(column);
+            readValues << read[i];
+        } else {
+            conditions << column + u" = ?"_s;
+            readValues << read[i];
+        }
+    }
+    return conditions.join(u" AND "_s);
+}
+
 // The next edit of the row is checked against what it holds, so the snapshot
 // takes what the database stored of the written columns, which may differ from
-// what was sent: an amount rounded to the column's decimals, a number sent as text.
+// what was sent: an amount rounded to the column's decimals, a number sent as
+// text; and the row's version.
 void ResultSet::readBackWritten(const std::vector<bool>& written, const QVariant& key)
 {
     QStringList names;
     std::vector<int> indexes;
     for (int i = 0; i < m_columns.size(); ++i) {
-        if (written[size_t(i)]) {
+        // The version was moved on (or given its first value) by the database.
+        if (written[size_t(i)] ||
+            m_columns[i].compare(rowVersionColumn, Qt::CaseInsensitive) == 0) {
             names << quoted(m_columns[i]);
             indexes.push_back(i);
         }

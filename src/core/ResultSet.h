@@ -36,9 +36,10 @@ private:
 // setValue() starts an edit, update() writes it, cancelUpdate() drops it.
 //
 // An edit of an existing row is written only while the row still holds the
-// values the set read for the columns the edit changes; otherwise update()
-// throws WriteConflict, leaving the row as the other writer left it and the
-// edit pending. Columns the edit does not change may have changed meanwhile.
+// values the set read for the columns the edit changes and, in a table with a
+// row version (hasRowVersion), the version the set read, which every update
+// moves on; otherwise update() throws WriteConflict, leaving the row as the
+// other writer left it and the edit pending.
 class ResultSet {
 public:
     explicit ResultSet(Database& db);
@@ -73,6 +74,12 @@ public:
     // current row is the one with that key.
     bool standsOn(const QString& table, const QVariant& key) const;
 
+    // The current row's version, as read (rowVersionColumn).
+    qint64 rowVersion() const;
+    // Throws WriteConflict unless the current row's version is expected: the
+    // row was written after the caller read it at that version.
+    void requireRowVersion(qint64 expected) const;
+
     void setValue(const QString& column, const QVariant& value);
     // Starts a new row; update() inserts it and reads its key.
     void addNew();
@@ -92,6 +99,7 @@ private:
     void requireUpdatable() const;
     QVariant insertPending();
     QVariant updatePending();
+    QString unchangedSinceRead(const Row& read, QVariantList& readValues) const;
     void readBackWritten(const std::vector<bool>& written, const QVariant& key);
 
     Database& m_db;
@@ -114,5 +122,11 @@ void CloseResultSet(ResultSet& set);
 
 // The key column the program's tables are written back by.
 QString keyColumnOf(const QString& table);
+
+// The column that counts the writes of a row of Data, Items or Companies:
+// every write of the row, or of its lines (Details, ItemDetails), adds one,
+// so a window can tell whether the row is still as it read it.
+inline const QString rowVersionColumn = QStringLiteral("rowversion");
+bool hasRowVersion(const QString& table);
 
 } // namespace core

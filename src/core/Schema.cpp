@@ -126,6 +126,16 @@ void upgradeToVersion3(Database& db)
     createTableAsInstalled(db, u"PrintRuns"_s);
 }
 
+// Version 4: vehicles, items and companies count their writes, so a save can
+// tell whether its row was written since the window read it. Existing rows
+// start at 0.
+void upgradeToVersion4(Database& db)
+{
+    for (const QString& table : {u"Data"_s, u"Items"_s, u"Companies"_s})
+        db.execute(
+            u"ALTER TABLE %1 ADD %2 INTEGER NOT NULL DEFAULT 0"_s.arg(table, rowVersionColumn));
+}
+
 void insertLabelStocks(Database& db)
 {
     const Engine engine = db.dialect().engine;
@@ -177,6 +187,8 @@ void upgradeSchema(Database& db)
             upgradeToVersion2(db);
         if (version < 3)
             upgradeToVersion3(db);
+        if (version < 4)
+            upgradeToVersion4(db);
         if (version < schemaVersion)
             writeSchemaVersion(db, false);
         transaction.commit();

@@ -323,25 +323,28 @@ private:
     double m_offset;
 };
 
-// Marks a vehicle printed. In the "Not Printed" choice only one still
-// unprinted, and on a server only one no other run holds right now, so two
-// workstations printing at once share the vehicles instead of waiting on each
-// other's. A database file lets one run write at a time anyway.
+// Marks a vehicle printed, which counts as a write of its row: a window
+// holding an earlier reading may not save over it. In the "Not Printed"
+// choice only one still unprinted, and on a server only one no other run
+// holds right now, so two workstations printing at once share the vehicles
+// instead of waiting on each other's. A database file lets one run write at a
+// time anyway.
 QString claimStatement(core::Engine engine, bool onlyUnprinted)
 {
+    const QString mark = u"SET status = 1, rowversion = rowversion + 1"_s;
     if (!onlyUnprinted)
-        return u"UPDATE Data SET status = 1 WHERE pkey = ?"_s;
+        return u"UPDATE Data %1 WHERE pkey = ?"_s.arg(mark);
     switch (engine) {
     case core::Engine::Postgres:
-        return u"UPDATE Data SET status = 1 WHERE pkey = (SELECT pkey FROM Data WHERE pkey = ? "
-               "AND (status = 0 OR status IS NULL) FOR UPDATE SKIP LOCKED)"_s;
+        return u"UPDATE Data %1 WHERE pkey = (SELECT pkey FROM Data WHERE pkey = ? "
+               "AND (status = 0 OR status IS NULL) FOR UPDATE SKIP LOCKED)"_s.arg(mark);
     case core::Engine::SqlServer:
-        return u"UPDATE Data WITH (ROWLOCK, READPAST) SET status = 1 "
-               "WHERE pkey = ? AND (status = 0 OR status IS NULL)"_s;
+        return u"UPDATE Data WITH (ROWLOCK, READPAST) %1 "
+               "WHERE pkey = ? AND (status = 0 OR status IS NULL)"_s.arg(mark);
     case core::Engine::Sqlite:
         break;
     }
-    return u"UPDATE Data SET status = 1 WHERE pkey = ? AND (status = 0 OR status IS NULL)"_s;
+    return u"UPDATE Data %1 WHERE pkey = ? AND (status = 0 OR status IS NULL)"_s.arg(mark);
 }
 
 // A vehicle taken for the sheet being composed, with the print state it had.

@@ -76,22 +76,35 @@ bool companyRowExists(core::Database& db, qint16 pkey)
     return exists;
 }
 
-qint16 writeCompanyRow(core::AppContext& context, std::optional<qint16> existingPkey,
-                       const CompanyValues& values)
+// Puts the company set on the row to write: the company's row, or a new one.
+// A row the set still holds is written from that reading, so a change made
+// elsewhere since to the columns written is found. Whatever other windows did
+// to the set, the row is written only at the version the window read.
+void openCompanyRow(core::AppContext& context, std::optional<qint16> existingPkey,
+                    std::optional<qint64> readVersion)
 {
     core::ResultSet& row = context.company;
     if (!existingPkey) {
         core::CloseResultSet(row);
         row.open(u"SELECT * FROM Companies WHERE 0 = 1"_s, {}, u"Companies"_s);
         row.addNew();
-    } else if (!row.standsOn(u"Companies"_s, *existingPkey)) {
-        // Otherwise the row is written from the window's reading of it, so a
-        // save made elsewhere since is found instead of overwritten.
+        return;
+    }
+    if (!row.standsOn(u"Companies"_s, *existingPkey)) {
         core::CloseResultSet(row);
         row.open(u"SELECT * FROM Companies WHERE pkey = ?"_s, {*existingPkey}, u"Companies"_s);
         if (row.eof())
             throw companyRowMissing(*existingPkey);
     }
+    if (readVersion)
+        row.requireRowVersion(*readVersion);
+}
+
+qint16 writeCompanyRow(core::AppContext& context, std::optional<qint16> existingPkey,
+                       const CompanyValues& values, std::optional<qint64> readVersion)
+{
+    core::ResultSet& row = context.company;
+    openCompanyRow(context, existingPkey, readVersion);
     for (int n = 0; n < printing::layoutElementCount; ++n)
         row.setValue(u"t"_s + QString::number(n), values.t[size_t(n)]);
     for (int k = 0; k < int(values.s.size()); ++k)
@@ -139,11 +152,12 @@ void writeLayoutRows(core::Database& db, qint16 pkey, qint16 labelId,
 } // namespace
 
 SavedCompany storeCompany(core::AppContext& context, std::optional<qint16> existingPkey,
-                          const CompanyValues& values, const printing::LayoutTable& working)
+                          const CompanyValues& values, const printing::LayoutTable& working,
+                          std::optional<qint64> readVersion)
 {
     core::Transaction transaction(context.db);
     SavedCompany saved;
-    saved.pkey = writeCompanyRow(context, existingPkey, values);
+    saved.pkey = writeCompanyRow(context, existingPkey, values, readVersion);
     writeLayoutRows(context.db, saved.pkey, values.labelId, working);
 
     core::CloseResultSet(context.company);

@@ -53,9 +53,13 @@ struct SavedCompany {
 // Writes the company row (the row existingPkey, or a new one), replaces all of
 // the company's layout rows by the working slots 0 to 22 for values.labelId,
 // and reads that layout back. All of it or none: on failure it throws and the
-// database is as it was. Leaves context.company open on the saved row; sets
-// context.labelStock to the chosen stock (the caller restores it on failure).
+// database is as it was. With readVersion, the row version at which the window
+// read the company, the row is written only if nothing has written it since
+// (else core::WriteConflict). Leaves context.company open on the saved row;
+// sets context.labelStock to the chosen stock (the caller restores it on
+// failure).
 SavedCompany storeCompany(core::AppContext& context, std::optional<qint16> existingPkey,
-                          const CompanyValues& values, const printing::LayoutTable& working);
+                          const CompanyValues& values, const printing::LayoutTable& working,
+                          std::optional<qint64> readVersion = std::nullopt);
 
 } // namespace setup

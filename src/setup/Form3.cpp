@@ -363,11 +363,13 @@ void Form3::LoadSetup()
         return;
     }
     const QString failed = u"Error in LoadSetup"_s;
+    m_companyVersion.reset();
     try {
         reopenCompany(*pkey);
         if (m_context.company.eof())
             throw core::PlacardError(3021, u"No company row: "_s + QString::number(*pkey),
                                      u"LoadSetup"_s);
+        m_companyVersion = m_context.company.rowVersion();
     } catch (...) {
         // Another workstation may have removed it: show it as a new company.
         core::LogError(failed);

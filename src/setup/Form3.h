@@ -143,6 +143,8 @@ private:
     // Label stock of the company being edited, changed when another stock's
     // layout is taken into the working layout; nullopt for a new company.
     std::optional<qint16> m_companyLabelId;
+    // The chosen company's row version when LoadSetup read it.
+    std::optional<qint64> m_companyVersion;
     // Combo2's text was typed, so no entry is chosen.
     bool m_nameTyped = false;
     bool m_unloaded = false;

@@ -100,10 +100,11 @@ void Form3::save()
     const printing::LabelStock programStock = m_context.labelStock;
     SavedCompany saved;
     try {
-        saved = storeCompany(m_context, existing, valuesFromWindow(labelId), m_working);
+        saved = storeCompany(m_context, existing, valuesFromWindow(labelId), m_working,
+                             existing ? m_companyVersion : std::nullopt);
     } catch (const core::WriteConflict&) {
-        // The company set still holds the row as this window read it, so a
-        // second save is refused too until the company is chosen again.
+        // The window keeps the version it read, so a second save is refused
+        // too until the company is chosen again.
         m_context.labelStock = programStock;
         throw;
     } catch (...) {

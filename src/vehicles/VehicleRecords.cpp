@@ -45,20 +45,25 @@ void fillVehicleRow(core::AppContext& context, const VehicleEntry& entry,
 }
 
 // Puts the shared vehicle set on the row to write: the target row, or a new one.
-// A target the set still holds as the window read it is written from that
-// reading, so a save made elsewhere since is found instead of overwritten.
-void openTargetRow(core::AppContext& context, std::optional<int> target)
+// A target the set still holds is written from that reading, so a change made
+// elsewhere since to the columns written is found. Whatever other windows did
+// to the set, the row is written only at the version the window read.
+void openTargetRow(core::AppContext& context, std::optional<int> target,
+                   std::optional<qint64> readVersion)
 {
-    if (target && context.vehicles.standsOn(u"Data"_s, *target))
-        return;
-    core::CloseResultSet(context.vehicles);
-    context.vehicles.open(u"SELECT * FROM Data WHERE pkey = ?"_s, {target.value_or(-1)}, u"Data"_s);
+    if (!target || !context.vehicles.standsOn(u"Data"_s, *target)) {
+        core::CloseResultSet(context.vehicles);
+        context.vehicles.open(u"SELECT * FROM Data WHERE pkey = ?"_s, {target.value_or(-1)},
+                              u"Data"_s);
+    }
     if (!target) {
         context.vehicles.addNew();
         return;
     }
     if (context.vehicles.eof())
         throw VehicleRowMissing(3021, u"The vehicle's row no longer exists"_s, u"Data"_s);
+    if (readVersion)
+        context.vehicles.requireRowVersion(*readVersion);
 }
 
 void insertItemLines(core::AppContext& context, const QVariant& key, const QString& stockText,
@@ -196,17 +201,19 @@ std::optional<double> msrpAmount(const QString& text, const QLocale& locale)
 namespace {
 
 int writeVehicle(core::AppContext& context, const VehicleEntry& entry,
-                 const std::vector<CatalogueItem>& ticked, std::optional<int> target)
+                 const std::vector<CatalogueItem>& ticked, std::optional<int> target,
+                 std::optional<qint64> readVersion)
 {
     core::Transaction transaction(context.db);
     try {
-        openTargetRow(context, target);
+        openTargetRow(context, target, readVersion);
         // The item lines of a stored vehicle go first: should they fail, the
         // set still holds the row as read, and a second try is checked against it.
         if (target) {
             context.db.execute(u"DELETE FROM Details WHERE id = ?"_s, {*target});
             insertItemLines(context, *target, entry.stockText, ticked);
         }
+        // Also moves the row's version on, for its item lines too.
         fillVehicleRow(context, entry, ticked);
         writeVehicleRow(context, target);
         const QVariant key = context.vehicles.value(u"pkey"_s);
@@ -225,10 +232,11 @@ int writeVehicle(core::AppContext& context, const VehicleEntry& entry,
 } // namespace
 
 int saveVehicle(core::AppContext& context, const VehicleEntry& entry,
-                const std::vector<CatalogueItem>& ticked, std::optional<int> target)
+                const std::vector<CatalogueItem>& ticked, std::optional<int> target,
+                std::optional<qint64> readVersion)
 {
     try {
-        return writeVehicle(context, entry, ticked, target);
+        return writeVehicle(context, entry, ticked, target, readVersion);
     } catch (const core::WriteConflict&) {
         throw;
     } catch (const core::DbError& e) {

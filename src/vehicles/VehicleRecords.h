@@ -97,14 +97,16 @@ public:
 
 // Writes the vehicle row and one item line per ticked item in one transaction:
 // into the row with key target when given (replacing its item lines), else a
-// new row. When the shared vehicle set still holds the target row as it was
-// read, the row is written only if it has not changed since (else
-// core::WriteConflict, the set left as read). Leaves the shared vehicle set on
-// the written row and returns its key. Throws core::PlacardError
-// (VehicleRowMissing as above, StockNumberTaken when the database refuses the
-// write because another vehicle holds the stock number); nothing is written then.
+// new row. With readVersion, the row version at which the window read the
+// target, the row is written only if nothing has written it or its item lines
+// since (else core::WriteConflict), whatever other windows did to the shared
+// sets meanwhile. Leaves the shared vehicle set on the written row and returns
+// its key. Throws core::PlacardError (VehicleRowMissing as above,
+// StockNumberTaken when the database refuses the write because another
+// vehicle holds the stock number); nothing is written then.
 int saveVehicle(core::AppContext& context, const VehicleEntry& entry,
-                const std::vector<CatalogueItem>& ticked, std::optional<int> target);
+                const std::vector<CatalogueItem>& ticked, std::optional<int> target,
+                std::optional<qint64> readVersion = std::nullopt);
 
 // Deletes the vehicle with that key and its item lines, both or neither.
 // Returns how many vehicles went (0 when it was gone already). Throws

@@ -120,6 +120,8 @@ private:
     // A stored vehicle on screen (Updating), as the look-up read it.
     struct LoadedVehicle {
         int key = 0;
+        // The row's version when read: the save is refused once it has moved on.
+        qint64 version = 0;
         QString stockNumber;
         QString vin;
         std::vector<ItemLine> lines;
@@ -161,6 +163,9 @@ private:
     std::optional<qint32> chosenKind(const QString& model);
     std::vector<CatalogueItem> itemsToSave();
     void writeVehicle(const VehicleEntry& entry, std::optional<int> target);
+    // The version at which the window read the row the save writes to; none
+    // for a new vehicle or a row the window did not load.
+    std::optional<qint64> versionRead(std::optional<int> target) const;
     void resetWindow();
 
     // Item lists.

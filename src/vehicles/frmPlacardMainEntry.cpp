@@ -101,6 +101,7 @@ void frmPlacardMain::showVehicle()
     const core::ResultSet& row = m_context.vehicles;
     LoadedVehicle vehicle;
     vehicle.key = row.value(u"pkey"_s).toInt();
+    vehicle.version = row.rowVersion();
     vehicle.stockNumber = row.value(u"stocknum"_s).toString();
     vehicle.vin = row.value(u"vin"_s).toString();
     // Status null counts as saved, not printed.
@@ -320,10 +321,17 @@ std::vector<CatalogueItem> frmPlacardMain::itemsToSave()
     return items;
 }
 
+std::optional<qint64> frmPlacardMain::versionRead(std::optional<int> target) const
+{
+    if (m_loaded && target == m_loaded->key)
+        return m_loaded->version;
+    return std::nullopt;
+}
+
 void frmPlacardMain::writeVehicle(const VehicleEntry& entry, std::optional<int> target)
 {
     try {
-        saveVehicle(m_context, entry, itemsToSave(), target);
+        saveVehicle(m_context, entry, itemsToSave(), target, versionRead(target));
     } catch (const StockNumberTaken&) {
         core::LogError(u"Stock number taken by another vehicle, not saved, Stock Number: "_s +
                        entry.stockText);

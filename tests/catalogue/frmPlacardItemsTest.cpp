@@ -1,5 +1,7 @@
 #include "catalogue/frmPlacardItems.h"
 
+#include "catalogue/ItemCatalogue.h"
+
 #include "support/RefusedRows.h"
 #include "support/ScriptedPrompter.h"
 #include "support/StickerFixture.h"
@@ -671,6 +673,71 @@ TEST_F(CatalogueWindow, ASaveOverAnotherWorkstationsSaveIsRefusedAndKeepsTheEntr
     EXPECT_EQ(str(form->Text1[partNumber]->text()), "CCC");
     EXPECT_EQ(str(form->Text1[description]->text()), "Third, changed");
 }
+
+// What another workstation changes in the item this window shows, and
+// whether the shared items set is read again before this window saves.
+struct OtherItemSaveCase {
+    const char* name;
+    bool onlyIncludesLines;
+    bool listReadAgain;
+};
+
+class OtherItemSaveTest : public CatalogueWindow,
+                          public ::testing::WithParamInterface<OtherItemSaveCase> {};
+
+TEST_P(OtherItemSaveTest, IsNeverOverwrittenByAnEarlierReading)
+{
+    fixture.addItem(u"AAA"_s, u"First"_s, 1, 30);
+    const int key = fixture.addItem(u"BBB"_s, u"Second"_s, 5, 30, {u"kept"_s});
+    open();
+    click(2);
+
+    core::AppContext elsewhere;
+    fixture.home.openDatabase(elsewhere.db);
+    elsewhere.CompID = context.CompID;
+    // The includes box checks a line against the sticker's layout.
+    elsewhere.layout = context.layout;
+    elsewhere.labelStock = context.labelStock;
+    catalogue::frmPlacardItems other(elsewhere, QString());
+    other.List1->setCurrentRow(2);
+    other.List1_Click();
+    if (GetParam().onlyIncludesLines) {
+        other.List2->setCurrentRow(0);
+        prompts.answer(Answer::Yes);
+        other.List2_DblClick();
+        other.Text1[includesLine]->setText(u"theirs"_s);
+        other.Command2_Click();
+    } else {
+        other.Text1[amount]->setText(u"6"_s);
+    }
+    other.Command1_Click(saveButton);
+    const std::optional<StoredItem> theirs = stored(key);
+    const QStringList theirLines = storedLines(key);
+    ASSERT_TRUE(theirs);
+    ASSERT_EQ(theirLines.contains(u"1:theirs"_s), GetParam().onlyIncludesLines);
+
+    if (GetParam().listReadAgain)
+        catalogue::openItemList(context);
+    form->Text1[description]->setText(u"Mine"_s);
+    prompts.answer(Answer::Ok);
+    save();
+
+    EXPECT_TRUE(prompts.allAnswered());
+    ASSERT_FALSE(prompts.shown().empty());
+    EXPECT_TRUE(prompts.shown().back().text.startsWith(
+        u"This item was changed at another workstation after you selected it."_s))
+        << str(prompts.shown().back().text);
+    EXPECT_EQ(str(stored(key)->desc), "Second");
+    EXPECT_DOUBLE_EQ(stored(key)->amount, theirs->amount);
+    EXPECT_EQ(storedLines(key), theirLines);
+    EXPECT_EQ(str(form->Text1[description]->text()), "Mine");
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, OtherItemSaveTest,
+                         ::testing::Values(OtherItemSaveCase{"OnlyIncludesLines", true, false},
+                                           OtherItemSaveCase{"AmountThenTheListIsReadAgain", false,
+                                                             true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CatalogueWindow, DeletingAnItemHidesItAndReturnsToAddNew)
 {

@@ -22,16 +22,27 @@ void recordVersion(core::Database& db, int version)
     }
 }
 
+// A database as the third version of the program left it: rows without a
+// version.
+void makeVersion3(core::Database& db)
+{
+    for (const QString& table : {u"Data"_s, u"Items"_s, u"Companies"_s})
+        db.execute(u"ALTER TABLE %1 DROP COLUMN rowversion"_s.arg(table));
+    recordVersion(db, 3);
+}
+
 // A database as the second version of the program left it: no record of
-// print runs.
+// print runs either.
 void makeVersion2(core::Database& db)
 {
+    makeVersion3(db);
     db.execute(u"DROP TABLE PrintRuns"_s);
     recordVersion(db, 2);
 }
 
 // A database as the first version of the program left it: stocks without
-// their count across, stock numbers the database does not keep unique.
+// their count across, stock numbers the database does not keep unique, rows
+// without a version.
 void makeVersion1(core::Database& db)
 {
     makeVersion2(db);
@@ -131,6 +142,27 @@ TEST(PrintRunsUpgrade, EarlierVersionsGainTheRecordOfPrintRuns)
                                "VALUES ('r1', 'placards-1.pdf', 2, 'clerk', '1/1/2026 9:00:00')"_s;
         EXPECT_EQ(context.db.execute(record), 1);
         EXPECT_THROW(context.db.execute(record), core::DbError) << "one record per run id";
+    }
+}
+
+TEST_F(SchemaUpgrade, RowsStoredBeforeTheUpgradeStartAtVersionZeroAndCountTheirWrites)
+{
+    addVehicle(u"A100"_s);
+    context.db.execute(u"INSERT INTO Items (compid, pn, status) VALUES (1, 'PFP-100', 1)"_s);
+    context.db.execute(u"INSERT INTO Companies (s0) VALUES ('Dealer')"_s);
+    reopen();
+    for (const QString& table : {u"Data"_s, u"Items"_s, u"Companies"_s}) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_EQ(value(u"SELECT COUNT(*) FROM %1 WHERE rowversion = 0"_s.arg(table)), 1);
+        core::ResultSet row(context.db);
+        row.open(u"SELECT * FROM %1"_s.arg(table), {}, table);
+        row.setValue(u"lupdate"_s, u"now"_s);
+        row.update();
+        EXPECT_EQ(row.rowVersion(), 1);
+        EXPECT_EQ(value(u"SELECT rowversion FROM %1"_s.arg(table)), 1);
+        // A row added later starts at 0 too.
+        context.db.execute(u"INSERT INTO %1 (lupdate) VALUES ('later')"_s.arg(table));
+        EXPECT_EQ(value(u"SELECT rowversion FROM %1 WHERE lupdate = 'later'"_s.arg(table)), 0);
     }
 }
 

@@ -561,6 +561,31 @@ TEST_F(Form3Test, ASaveOverAnotherWorkstationsSaveIsRefusedAndKeepsTheWindow)
     EXPECT_EQ(str(company(1, u"s2"_s).toString()), "2 My Street");
 }
 
+TEST_F(Form3Test, ASaveIsRefusedOnceTheCompanyWasWrittenWhateverReadItSince)
+{
+    open();
+    // Another workstation writes the company row through the program's own layer.
+    core::AppContext elsewhere;
+    fixture.home.openDatabase(elsewhere.db);
+    elsewhere.company.open(u"SELECT * FROM Companies WHERE pkey = 1"_s, {}, u"Companies"_s);
+    elsewhere.company.setValue(u"s2"_s, u"1 Their Road"_s);
+    elsewhere.company.update();
+    // Another window here reads the shared company row again meanwhile.
+    fixture.context.company.open(u"SELECT * FROM Companies WHERE pkey = 1"_s, {}, u"Companies"_s);
+    form->setText1(2, u"Lakeside"_s);
+    prompts.answer(Answer::Ok);
+    form->Command1_Click();
+
+    EXPECT_TRUE(prompts.allAnswered());
+    ASSERT_FALSE(prompts.texts().isEmpty());
+    EXPECT_TRUE(prompts.texts().last().startsWith(
+        u"This company was changed at another workstation after you opened it."_s))
+        << str(prompts.texts().last());
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(str(company(1, u"s2"_s).toString()), "1 Their Road");
+    EXPECT_NE(str(company(1, u"s3"_s).toString()), "Lakeside");
+}
+
 TEST_F(Form3Test, AFailedSaveStoresNothingAndKeepsTheWindowOpen)
 {
     storeLayout(1, 2, u"Stored Stock 2"_s);

@@ -2,6 +2,7 @@
 
 #include "catalogue/frmPlacardItems.h"
 #include "core/Paths.h"
+#include "core/Settings.h"
 #include "import/ReportImportExport.h"
 #include "import/ReportImportFeedback.h"
 #include "printing/Form5.h"
@@ -802,6 +803,166 @@ TEST_F(MainWindowTest, ASaveOverAnotherWorkstationsSaveIsRefusedAndKeepsTheEntry
     window->Command1_Click();
     EXPECT_DOUBLE_EQ(column(u"SELECT msrp FROM Data WHERE pkey = ?"_s, {key}).toDouble(), 29000);
     EXPECT_TRUE(inAddingState());
+}
+
+// What another workstation changes in a vehicle this window has on screen,
+// and whether this window opens the print window before it saves.
+struct OtherSaveCase {
+    const char* name;
+    bool onlyItemLines;
+    bool printWindowBetween;
+};
+
+// This window and another workstation, with its own connection and windows.
+class TwoWorkstationsTest : public MainWindowTest {
+protected:
+    struct Workstation {
+        core::AppContext context;
+        std::unique_ptr<vehicles::frmPlacardMain> window;
+    };
+
+    void openElsewhere(Workstation& other)
+    {
+        fixture.home.openDatabase(other.context.db);
+        other.context.CompID = context.CompID;
+        other.context.logonUser = context.logonUser;
+        other.window = std::make_unique<vehicles::frmPlacardMain>(other.context, printers);
+        setup::fillModelList(other.context, *other.window->Combo2, QString());
+    }
+
+    static void tickIn(vehicles::frmPlacardMain& w, const QString& pn, bool on)
+    {
+        for (int i = 0; i < w.List1->count(); ++i) {
+            if (w.List1->item(i)->text().startsWith(pn + u' '))
+                w.List1->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+
+    static void findInPrintWindow(printing::Form5& print, const QString& stock)
+    {
+        print.Option1[0]->setChecked(true);
+        print.Option1_MouseUp(0);
+        print.Text1->setText(stock);
+        print.Command1_Click();
+    }
+
+    // Finds the vehicle in this window's print window and leaves it without printing.
+    void searchInThePrintWindow(const QString& stock)
+    {
+        prompts.answerModal([stock](QWidget& w) {
+            findInPrintWindow(dynamic_cast<printing::Form5&>(w), stock);
+            return 0;
+        });
+        window->print->trigger();
+    }
+};
+
+class OtherWorkstationSaveTest : public TwoWorkstationsTest,
+                                 public ::testing::WithParamInterface<OtherSaveCase> {};
+
+TEST_P(OtherWorkstationSaveTest, IsNeverOverwrittenByAnEarlierReading)
+{
+    // Same price and band as PFP-100, so swapping them changes only the lines.
+    fixture.addItem(u"PFP-200"_s, u"Paint Protection Plus"_s, 495, 10);
+    // Stored by this window first, so the other save differs from it only in
+    // what the other workstation changes.
+    window->FillItemList();
+    enter(u"R24018"_s, goodVin, u"Civic"_s, u"30000"_s);
+    tick(u"PFP-100"_s, true);
+    window->Command1_Click();
+    ASSERT_TRUE(inAddingState());
+    const int key = column(u"SELECT pkey FROM Data WHERE stocknum = 'R24018'"_s).toInt();
+
+    window->Text1[0]->setText(u"R24018"_s);
+    window->Text1_LostFocus(0);
+    ASSERT_TRUE(window->recordLoaded());
+
+    Workstation other;
+    openElsewhere(other);
+    other.window->Text1[0]->setText(u"R24018"_s);
+    other.window->Text1_LostFocus(0);
+    if (GetParam().onlyItemLines) {
+        tickIn(*other.window, u"PFP-100"_s, false);
+        tickIn(*other.window, u"PFP-200"_s, true);
+    } else {
+        other.window->Text1[2]->setText(u"31,500.00"_s);
+    }
+    prompts.answer(Answer::Yes);
+    other.window->Command1_Click();
+    const QString theirRow = u"SELECT msrp, total, servagree, items FROM Data WHERE pkey = ?"_s;
+    const auto rowNow = [&] {
+        QSqlQuery& q = context.db.query(theirRow, {key});
+        QStringList values;
+        if (q.next()) {
+            for (int i = 0; i < 4; ++i)
+                values << q.value(i).toString();
+        }
+        q.finish();
+        return str(values.join(u'|'));
+    };
+    const std::string theirs = rowNow();
+    const QStringList theirLines = storedLines(key);
+    ASSERT_TRUE(theirLines.contains(GetParam().onlyItemLines ? u"PFP-200/10"_s : u"PFP-100/10"_s));
+
+    if (GetParam().printWindowBetween)
+        searchInThePrintWindow(u"R24018"_s);
+    window->Check1->setChecked(true);
+    window->Text1[3]->setText(u"3 years / 36,000 miles"_s);
+    prompts.answer(Answer::Yes).answer(Answer::Ok);
+    window->Command1_Click();
+
+    EXPECT_TRUE(prompts.allAnswered());
+    ASSERT_FALSE(prompts.shown().empty());
+    EXPECT_TRUE(prompts.shown().back().text.startsWith(
+        u"This vehicle was changed at another workstation after you opened it."_s))
+        << str(prompts.shown().back().text);
+    EXPECT_EQ(rowNow(), theirs);
+    EXPECT_EQ(str(storedLines(key).join(u' ')), str(theirLines.join(u' ')));
+    EXPECT_TRUE(window->recordLoaded());
+    EXPECT_EQ(str(window->Text1[3]->text()), "3 years / 36,000 miles");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, OtherWorkstationSaveTest,
+    ::testing::Values(OtherSaveCase{"Msrp", false, false},
+                      OtherSaveCase{"MsrpThenThePrintWindowReadsTheVehicleAgain", false, true},
+                      OtherSaveCase{"OnlyItemLines", true, false},
+                      OtherSaveCase{"OnlyItemLinesThenThePrintWindow", true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TwoWorkstationsTest, AStickerPrintedElsewhereIsNotUndoneByAnEarlierReading)
+{
+    core::RegSaveValue(u"Printer"_s, u"Test Printer"_s);
+    const int key = fixture.addVehicle(u"R24018"_s, u"Civic"_s, 0, 30000, {u"PFP-100"_s});
+    window->Text1[0]->setText(u"R24018"_s);
+    window->Text1_LostFocus(0);
+    ASSERT_TRUE(window->recordLoaded());
+
+    Workstation other;
+    openElsewhere(other);
+    other.context.layout = context.layout;
+    other.context.labelStock = context.labelStock;
+    other.context.company.open(u"SELECT * FROM Companies WHERE pkey = ?"_s, {context.CompID},
+                               u"Companies"_s);
+    printing::Form5 print(other.context, printers);
+    findInPrintWindow(print, u"R24018"_s);
+    prompts.answer(Answer::Yes);
+    print.Command1_Click();
+    const QString status = u"SELECT status FROM Data WHERE pkey = ?"_s;
+    ASSERT_EQ(column(status, {key}).toInt(), 1);
+
+    searchInThePrintWindow(u"R24018"_s);
+    window->Text1[2]->setText(u"29,000.00"_s);
+    prompts.answer(Answer::Yes).answer(Answer::Ok);
+    window->Command1_Click();
+
+    EXPECT_TRUE(prompts.allAnswered());
+    ASSERT_FALSE(prompts.shown().empty());
+    EXPECT_TRUE(prompts.shown().back().text.startsWith(
+        u"This vehicle was changed at another workstation after you opened it."_s))
+        << str(prompts.shown().back().text);
+    EXPECT_EQ(column(status, {key}).toInt(), 1) << "not offered for printing again";
+    EXPECT_DOUBLE_EQ(column(u"SELECT msrp FROM Data WHERE pkey = ?"_s, {key}).toDouble(), 30000);
 }
 
 TEST_F(MainWindowTest, DeletesTheVehicleWithItsLinesAfterAsking)
