@@ -22,7 +22,8 @@ void RecordingPage::setFont(const QString& name, double points, bool bold, bool 
 
 void RecordingPage::print(const QString& text)
 {
-    Op op{Op::Text};
+    Op op;
+    op.kind = Op::Text;
     op.x = m_x;
     op.y = m_y;
     op.text = text;
@@ -38,7 +39,8 @@ void RecordingPage::print(const QString& text)
 
 void RecordingPage::drawRectOutline(const QRectF& twips)
 {
-    Op op{Op::Rect};
+    Op op;
+    op.kind = Op::Rect;
     op.rect = twips;
     op.penWidth = m_penWidth;
     rec->current.push_back(op);
@@ -49,7 +51,8 @@ bool RecordingPage::drawPicture(const QString& path, const QRectF& twips)
 {
     if (!QFileInfo(path).isFile())
         return false;
-    Op op{Op::Picture};
+    Op op;
+    op.kind = Op::Picture;
     op.text = path;
     op.rect = twips;
     rec->current.push_back(op);

@@ -16,7 +16,7 @@ namespace testing_support {
 // twips high. Sheets that go out wait until a commit makes them final, then
 // are kept; an abandoned or discarded sheet is dropped.
 struct RecordedOp {
-    enum Kind { Text, Rect, Picture } kind;
+    enum Kind { Text, Rect, Picture } kind = Text;
     double x = 0;
     double y = 0;
     QString text; // text, or the picture's path
