@@ -1,3 +1,5 @@
+#include "FoldedStockNumbers.h"
+
 #include "core/AppContext.h"
 #include "core/ErrorLog.h"
 #include "core/Schema.h"
@@ -203,10 +205,7 @@ TEST_F(DatabaseTest, EveryLetterComparesWithoutRegardToCase)
 TEST(SqliteFile, IndexesFoldEveryLetterAndTheSqliteToolReadsTheFile)
 {
     TempHome home;
-    // Folded order and byte order disagree on these, so an index built one
-    // way and searched the other misses rows.
-    const QStringList stocks = {u"\u00c92"_s,      u"\u00e91"_s, u"\u0416\u0423\u041a"_s,
-                                u"\u0436\u0430"_s, u"A1"_s,      u"z9"_s};
+    const QStringList stocks = testing_support::stockNumbersFoldedOutOfByteOrder();
     {
         core::AppContext context;
         ASSERT_EQ(core::OpenDatabase(context), 0);
@@ -216,23 +215,13 @@ TEST(SqliteFile, IndexesFoldEveryLetterAndTheSqliteToolReadsTheFile)
     }
     core::AppContext context;
     ASSERT_EQ(core::OpenDatabase(context), 0);
-    const QString lookUp =
-        u"SELECT COUNT(*) FROM Data WHERE compid = 1 AND stocknum = ? AND status = 0"_s;
-    QSqlQuery& plan = context.db.query(u"EXPLAIN QUERY PLAN "_s + lookUp, {stocks[0]});
+    QSqlQuery& plan = context.db.query(
+        u"EXPLAIN QUERY PLAN "_s + testing_support::stockNumberLookUp, {stocks[0]});
     ASSERT_TRUE(plan.next());
     const QString step = plan.value(3).toString();
     plan.finish();
     EXPECT_TRUE(step.contains(u"USING"_s) && step.contains(u"INDEX"_s)) << step.toStdString();
-    for (const QString& stock : stocks) {
-        for (const QString& typed : {stock.toUpper(), stock.toLower()}) {
-            QSqlQuery& q = context.db.query(lookUp, {typed});
-            EXPECT_TRUE(q.next() && q.value(0).toInt() == 1) << typed.toStdString();
-            q.finish();
-        }
-    }
-    QSqlQuery& check = context.db.query(u"PRAGMA integrity_check"_s);
-    EXPECT_TRUE(check.next() && check.value(0).toString() == u"ok"_s);
-    check.finish();
+    testing_support::expectEachFoundWhateverTheCase(context.db, stocks);
     context.db.close();
 
     QProcess tool;

@@ -1,3 +1,5 @@
+#include "FoldedStockNumbers.h"
+
 #include "core/AppContext.h"
 #include "core/Schema.h"
 #include "core/Settings.h"
@@ -177,8 +179,7 @@ TEST(SqliteFileUpgrade, IndexesWrittenBeforeEveryLetterFoldedAreSortedAgain)
         ASSERT_EQ(core::OpenDatabase(context), 0);
         makeVersion1(context.db);
     }
-    const QStringList stocks = {u"\u00c92"_s,      u"\u00e91"_s, u"\u0416\u0423\u041a"_s,
-                                u"\u0436\u0430"_s, u"A1"_s,      u"z9"_s};
+    const QStringList stocks = testing_support::stockNumbersFoldedOutOfByteOrder();
     QStringList inserts;
     for (const QString& stock : stocks)
         inserts << u"INSERT INTO Data (compid, stocknum, status) VALUES (1, '%1', 0);"_s.arg(stock);
@@ -189,18 +190,7 @@ TEST(SqliteFileUpgrade, IndexesWrittenBeforeEveryLetterFoldedAreSortedAgain)
 
     core::AppContext context;
     ASSERT_EQ(core::OpenDatabase(context), 0);
-    const QString lookUp =
-        u"SELECT COUNT(*) FROM Data WHERE compid = 1 AND stocknum = ? AND status = 0"_s;
-    for (const QString& stock : stocks) {
-        for (const QString& typed : {stock.toUpper(), stock.toLower()}) {
-            QSqlQuery& q = context.db.query(lookUp, {typed});
-            EXPECT_TRUE(q.next() && q.value(0).toInt() == 1) << typed.toStdString();
-            q.finish();
-        }
-    }
-    QSqlQuery& check = context.db.query(u"PRAGMA integrity_check"_s);
-    EXPECT_TRUE(check.next() && check.value(0).toString() == u"ok"_s);
-    check.finish();
+    testing_support::expectEachFoundWhateverTheCase(context.db, stocks);
 }
 
 } // namespace
