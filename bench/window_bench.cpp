@@ -10,8 +10,8 @@
 #include "printing/TextFormat.h"
 #include "setup/ModelList.h"
 #include "ui/Prompts.h"
+#include "vehicles/MainWindow.h"
 #include "vehicles/VehicleRecords.h"
-#include "vehicles/frmPlacardMain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -108,7 +108,7 @@ struct StartupTimes {
 };
 
 StartupTimes startWindow(core::AppContext& context, printing::QtPrinterSystem& printers,
-                         std::unique_ptr<vehicles::frmPlacardMain>& window)
+                         std::unique_ptr<vehicles::MainWindow>& window)
 {
     StartupTimes t;
     t.beforeLoad = nowNs();
@@ -117,7 +117,7 @@ StartupTimes startWindow(core::AppContext& context, printing::QtPrinterSystem& p
     if (!core::loadProgramContext(context, noCompanySetup, &reason))
         fail(u"start-up failed: "_s + reason);
     t.loaded = nowNs();
-    window = std::make_unique<vehicles::frmPlacardMain>(context, printers);
+    window = std::make_unique<vehicles::MainWindow>(context, printers);
     t.constructed = nowNs();
     setup::fillModelList(context, *window->Combo2, QString());
     t.modelsFilled = nowNs();
@@ -136,7 +136,7 @@ int runStartupChild(int argc, char** argv, qint64 mainEntry)
     ui::setPrompter(&prompter);
     core::AppContext context;
     printing::QtPrinterSystem printers;
-    std::unique_ptr<vehicles::frmPlacardMain> window;
+    std::unique_ptr<vehicles::MainWindow> window;
     const StartupTimes t = startWindow(context, printers, window);
     if (!prompter.take().empty())
         fail(u"start-up put a message or question"_s);
@@ -169,7 +169,7 @@ void measureStartups(int runs, const QString& self)
     Series fromMain{u"process: main() to window shown"_s, {}, {}};
     Series inProcess{u"start-up: load to window shown"_s, u"300 ms"_s, {}};
     Series load{u"  loadProgramContext"_s, {}, {}};
-    Series construct{u"  frmPlacardMain constructor"_s, {}, {}};
+    Series construct{u"  MainWindow constructor"_s, {}, {}};
     Series models{u"  fillModelList"_s, {}, {}};
     Series show{u"  show + processEvents"_s, {}, {}};
     for (int r = 0; r < runs; ++r) {
@@ -238,7 +238,7 @@ QStringList spreadStockNumbers(core::AppContext& context, int runs)
 }
 
 // The only prompt an Update may put is the replace question.
-void requireCleanSave(BenchPrompter& prompter, vehicles::frmPlacardMain& window,
+void requireCleanSave(BenchPrompter& prompter, vehicles::MainWindow& window,
                       core::AppContext& context, const QString& stock, double msrp, int itemLines)
 {
     for (const auto& shown : prompter.take()) {
@@ -270,7 +270,7 @@ void measureLookupsAndSaves(int runs)
     ui::setPrompter(&prompter);
     core::AppContext context;
     printing::QtPrinterSystem printers;
-    std::unique_ptr<vehicles::frmPlacardMain> window;
+    std::unique_ptr<vehicles::MainWindow> window;
     startWindow(context, printers, window);
     const QStringList stocks = spreadStockNumbers(context, runs);
 

@@ -2,8 +2,8 @@
 #include "printing/QtPrinterSystem.h"
 #include "ui/Prompts.h"
 #include "ui/QtPrompter.h"
+#include "vehicles/MainWindow.h"
 #include "vehicles/ProgramStart.h"
-#include "vehicles/frmPlacardMain.h"
 
 #include <QApplication>
 
@@ -45,14 +45,14 @@ int main(int argc, char** argv)
     core::AppContext context;
     printing::QtPrinterSystem printers;
     QString reason;
-    const std::unique_ptr<vehicles::frmPlacardMain> window =
+    const std::unique_ptr<vehicles::MainWindow> window =
         vehicles::startProgram(context, printers, &reason);
     if (!window) {
         if (!reason.isEmpty())
             ui::msgBox(u"Placard could not start: "_s + reason);
         return 1;
     }
-    QObject::connect(window.get(), &vehicles::frmPlacardMain::exitRequested, &app,
+    QObject::connect(window.get(), &vehicles::MainWindow::exitRequested, &app,
                      [] { QCoreApplication::exit(0); });
     window->show();
     return QApplication::exec();

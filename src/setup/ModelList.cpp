@@ -3,7 +3,7 @@
 
 #include "core/AppContext.h"
 #include "core/ErrorLog.h"
-#include "setup/Form2.h"
+#include "setup/AddModelDialog.h"
 #include "ui/Prompts.h"
 
 #include <QComboBox>
@@ -88,7 +88,7 @@ bool showAddModel(core::AppContext& context, QComboBox& Combo2, QWidget* mainWin
     if (mainWindow)
         mainWindow->hide();
     {
-        Form2 dialog(context, Combo2, mainWindow);
+        AddModelDialog dialog(context, Combo2, mainWindow);
         ui::prompter().modal(dialog);
     }
     if (mainWindow)

@@ -40,12 +40,12 @@ enum class ModelFocus {
 
 // Combo2 lost the focus. A listed model typed in any case selects that entry
 // (and shows its own spelling). Any other text asks "... model is not in the
-// database." under "Model Not Found"; Yes opens Form2 through showAddModel.
+// database." under "Model Not Found"; Yes opens AddModelDialog through showAddModel.
 // Call from the main window's Combo2 focus-loss handler and move the focus as
 // the result says. Never throws.
 ModelFocus checkTypedModel(core::AppContext& context, QComboBox& Combo2, QWidget* mainWindow);
 
-// Hides mainWindow (may be null), shows the add-model dialog Form2 modally
+// Hides mainWindow (may be null), shows the add-model dialog AddModelDialog modally
 // through the prompt layer, shows mainWindow again. True when Combo2 has a
 // selected entry afterwards. Also for the vehicle save's own model check.
 bool showAddModel(core::AppContext& context, QComboBox& Combo2, QWidget* mainWindow);

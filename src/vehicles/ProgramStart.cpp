@@ -2,28 +2,28 @@
 
 #include "core/AppContext.h"
 #include "core/Startup.h"
-#include "setup/Form3.h"
+#include "setup/CompanySetupWindow.h"
 #include "setup/ModelList.h"
 #include "ui/Prompts.h"
-#include "vehicles/frmPlacardMain.h"
+#include "vehicles/MainWindow.h"
 
 #include <QComboBox>
 
 namespace vehicles {
 
-std::unique_ptr<frmPlacardMain>
-startProgram(core::AppContext& context, printing::PrinterSystem& printers, QString* unshownReason)
+std::unique_ptr<MainWindow> startProgram(core::AppContext& context,
+                                         printing::PrinterSystem& printers, QString* unshownReason)
 {
     bool companySaved = false;
     const auto showCompanySetup = [&] {
-        setup::Form3 window(context, printers);
-        QObject::connect(&window, &setup::Form3::companySaved,
+        setup::CompanySetupWindow window(context, printers);
+        QObject::connect(&window, &setup::CompanySetupWindow::companySaved,
                          [&companySaved] { companySaved = true; });
         ui::prompter().modal(window);
     };
     if (!core::loadProgramContext(context, showCompanySetup, unshownReason))
         return nullptr;
-    auto window = std::make_unique<frmPlacardMain>(context, printers);
+    auto window = std::make_unique<MainWindow>(context, printers);
     // A company saved during start-up names the window as a later setup does.
     if (companySaved)
         window->companyChanged();

@@ -1,6 +1,6 @@
 #include "setup/ModelList.h"
 
-#include "setup/Form2.h"
+#include "setup/AddModelDialog.h"
 #include "setup/ModelListFixture.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestText.h"
@@ -220,7 +220,7 @@ TEST_F(CheckUnknown, YesAddsThroughTheDialogWhileTheMainWindowIsHidden)
     QString nameOffered;
     prompts.answer(Answer::Yes)
         .answerModal([&](QWidget& window) {
-            auto& dialog = dynamic_cast<setup::Form2&>(window);
+            auto& dialog = dynamic_cast<setup::AddModelDialog&>(window);
             mainWindowHidden = !mainWindow.isVisible();
             nameOffered = dialog.Text1->text();
             dialog.Combo1->setCurrentIndex(1);
@@ -244,7 +244,7 @@ TEST_F(CheckUnknown, YesAddsThroughTheDialogWhileTheMainWindowIsHidden)
 TEST_F(CheckUnknown, YesThenCancelSendsTheFocusBackToTheBox)
 {
     prompts.answer(Answer::Yes).answerModal([](QWidget& window) {
-        auto& dialog = dynamic_cast<setup::Form2&>(window);
+        auto& dialog = dynamic_cast<setup::AddModelDialog&>(window);
         dialog.Command2_Click();
         return dialog.result();
     });

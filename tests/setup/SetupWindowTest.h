@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setup/Form3.h"
+#include "setup/CompanySetupWindow.h"
 
 #include "core/Settings.h"
 #include "support/RecordingPage.h"
@@ -38,9 +38,9 @@ protected:
         fixture.setCompany(u"xadj"_s, 9.0);
         fixture.setCompany(u"t4"_s, 0);
         fixture.setCompany(u"t7"_s, QVariant());
-        setup::Form3::setProgramEnd([this] { ++ended; });
+        setup::CompanySetupWindow::setProgramEnd([this] { ++ended; });
     }
-    ~SetupWindowTest() override { setup::Form3::setProgramEnd({}); }
+    ~SetupWindowTest() override { setup::CompanySetupWindow::setProgramEnd({}); }
 
     void storeLayout(int company, int label, const QString& font)
     {
@@ -53,8 +53,8 @@ protected:
 
     void open()
     {
-        form = std::make_unique<setup::Form3>(fixture.context, printers);
-        QObject::connect(form.get(), &setup::Form3::companySaved, [this] { ++saved; });
+        form = std::make_unique<setup::CompanySetupWindow>(fixture.context, printers);
+        QObject::connect(form.get(), &setup::CompanySetupWindow::companySaved, [this] { ++saved; });
         QObject::connect(form.get(), &QDialog::finished, [this] { closed = true; });
     }
 
@@ -118,7 +118,7 @@ protected:
     StickerFixture fixture;
     RecordingPrinterSystem printers{{u"PDF"_s, u"Laser A"_s, u"Laser B"_s}};
     ScriptedPrompter prompts;
-    std::unique_ptr<setup::Form3> form;
+    std::unique_ptr<setup::CompanySetupWindow> form;
     int ended = 0;
     int saved = 0;
     bool closed = false;

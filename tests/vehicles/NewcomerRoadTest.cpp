@@ -1,18 +1,18 @@
 // A newcomer's first day, from an empty program directory to a printed and
 // corrected sticker, through the real windows as the program wires them.
 
-#include "catalogue/frmPlacardItems.h"
+#include "catalogue/CatalogueWindow.h"
 #include "core/AppContext.h"
 #include "core/Settings.h"
-#include "printing/Form5.h"
+#include "printing/PrintBatchWindow.h"
 #include "printing/QtPrinterSystem.h"
-#include "setup/Form2.h"
-#include "setup/Form3.h"
+#include "setup/AddModelDialog.h"
+#include "setup/CompanySetupWindow.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempHome.h"
 #include "support/TestText.h"
+#include "vehicles/MainWindow.h"
 #include "vehicles/ProgramStart.h"
-#include "vehicles/frmPlacardMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,12 +44,15 @@ namespace {
 const QString goodVin = u"1HGCM82633A004352"_s;
 const QString dealer = u"Riverside Motors"_s;
 
-// Form3 ends the whole process on a fatal condition unless told otherwise;
+// CompanySetupWindow ends the whole process on a fatal condition unless told otherwise;
 // here that is a failure (or a count), never an exit.
 class ProgramEndHook {
 public:
-    explicit ProgramEndHook(std::function<void()> end) { setup::Form3::setProgramEnd(end); }
-    ~ProgramEndHook() { setup::Form3::setProgramEnd({}); }
+    explicit ProgramEndHook(std::function<void()> end)
+    {
+        setup::CompanySetupWindow::setProgramEnd(end);
+    }
+    ~ProgramEndHook() { setup::CompanySetupWindow::setProgramEnd({}); }
     ProgramEndHook(const ProgramEndHook&) = delete;
     ProgramEndHook& operator=(const ProgramEndHook&) = delete;
 };
@@ -114,7 +117,7 @@ private:
 
 int setUpFirstCompany(QWidget& w)
 {
-    auto& form = dynamic_cast<setup::Form3&>(w);
+    auto& form = dynamic_cast<setup::CompanySetupWindow&>(w);
     EXPECT_EQ(str(form.Combo2->currentText()), "Add New");
     EXPECT_FALSE(form.chosenLabelId());
 
@@ -163,7 +166,7 @@ struct NewItem {
     QStringList includes;
 };
 
-void addItem(catalogue::frmPlacardItems& items, const NewItem& item)
+void addItem(catalogue::CatalogueWindow& items, const NewItem& item)
 {
     // "Add New" empties the fields for a new item.
     items.List1->setCurrentRow(0);
@@ -182,7 +185,7 @@ void addItem(catalogue::frmPlacardItems& items, const NewItem& item)
 
 // --- The main window ------------------------------------------------------------
 
-int lineOf(const vehicles::frmPlacardMain& window, const QString& pn)
+int lineOf(const vehicles::MainWindow& window, const QString& pn)
 {
     for (int i = 0; i < window.List1->count(); ++i) {
         if (window.List1->item(i)->text().startsWith(pn + u' '))
@@ -192,14 +195,14 @@ int lineOf(const vehicles::frmPlacardMain& window, const QString& pn)
 }
 
 // A click on an item's tick box: the list raises its event.
-void tick(vehicles::frmPlacardMain& window, const QString& pn, bool on)
+void tick(vehicles::MainWindow& window, const QString& pn, bool on)
 {
     const int line = lineOf(window, pn);
     ASSERT_GE(line, 0) << str(pn) << " is not in the catalogue list";
     window.List1->item(line)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
 }
 
-QStringList itemList(const vehicles::frmPlacardMain& window)
+QStringList itemList(const vehicles::MainWindow& window)
 {
     QStringList out;
     for (int i = 0; i < window.List2->count(); ++i)
@@ -207,7 +210,7 @@ QStringList itemList(const vehicles::frmPlacardMain& window)
     return out;
 }
 
-void typeAndLeave(vehicles::frmPlacardMain& window, int index, const QString& text)
+void typeAndLeave(vehicles::MainWindow& window, int index, const QString& text)
 {
     window.Text1[size_t(index)]->setText(text);
     window.Text1_LostFocus(index);
@@ -220,7 +223,7 @@ TEST_F(NewcomerRoad, FromAnEmptyDirectoryToACorrectedSticker)
     // 1. First start: no company, so the setup window leads the way.
     prompts.answerModal(setUpFirstCompany).answer(Answer::Yes).answer(Answer::Yes);
     QString reason;
-    const std::unique_ptr<vehicles::frmPlacardMain> started =
+    const std::unique_ptr<vehicles::MainWindow> started =
         vehicles::startProgram(context, printers, &reason);
     ASSERT_TRUE(started) << str(reason);
     EXPECT_EQ(listed(seenSinceLastLook()),
@@ -240,7 +243,7 @@ TEST_F(NewcomerRoad, FromAnEmptyDirectoryToACorrectedSticker)
 
     // 2. The main window, as the program shows it after start-up, named for
     // the company just set up.
-    vehicles::frmPlacardMain& window = *started;
+    vehicles::MainWindow& window = *started;
     EXPECT_EQ(str(window.windowTitle()), "Placard, Riverside Motors");
     window.show();
     QApplication::setActiveWindow(&window);
@@ -252,7 +255,7 @@ TEST_F(NewcomerRoad, FromAnEmptyDirectoryToACorrectedSticker)
     // 3. The catalogue, from the menu: a default item and one with includes lines.
     QStringList catalogueLines;
     prompts.answerModal([&](QWidget& w) {
-        auto& items = dynamic_cast<catalogue::frmPlacardItems&>(w);
+        auto& items = dynamic_cast<catalogue::CatalogueWindow&>(w);
         EXPECT_FALSE(window.isVisible()) << "the main window hides meanwhile";
         addItem(items, {u"wlk-20"_s, u"Wheel Locks"_s, u"45"_s, 50, true, {}});
         addItem(items, {u"PFP-100"_s,
@@ -280,7 +283,7 @@ TEST_F(NewcomerRoad, FromAnEmptyDirectoryToACorrectedSticker)
     window.Combo2->setEditText(u"Accord"_s);
     prompts.answer(Answer::Yes)
         .answerModal([](QWidget& w) {
-            auto& dialog = dynamic_cast<setup::Form2&>(w);
+            auto& dialog = dynamic_cast<setup::AddModelDialog&>(w);
             EXPECT_EQ(str(dialog.Text1->text()), "Accord");
             dialog.Combo1->setCurrentIndex(0); // Car
             dialog.Command1->click();
@@ -315,7 +318,7 @@ TEST_F(NewcomerRoad, FromAnEmptyDirectoryToACorrectedSticker)
     QString printedText;
     prompts
         .answerModal([&](QWidget& w) {
-            auto& batch = dynamic_cast<printing::Form5&>(w);
+            auto& batch = dynamic_cast<printing::PrintBatchWindow&>(w);
             EXPECT_TRUE(batch.Option1[2]->isChecked()) << "Not Printed is the first choice";
             batch.Command1->click();
             EXPECT_EQ(batch.List1->count(), 1);
@@ -365,7 +368,7 @@ TEST_F(NewcomerRoad, FromAnEmptyDirectoryToACorrectedSticker)
     window.Text2->setText(u"mat-01"_s);
     window.Text2_KeyUp();
     prompts.answer(Answer::Yes).answerModal([](QWidget& w) {
-        auto& items = dynamic_cast<catalogue::frmPlacardItems&>(w);
+        auto& items = dynamic_cast<catalogue::CatalogueWindow&>(w);
         EXPECT_EQ(str(items.Text1[0]->text()), "MAT-01") << "the part number comes along";
         items.Text1[1]->setText(u"Floor Mats"_s);
         items.Text1[3]->setText(u"129"_s);
@@ -433,7 +436,7 @@ TEST(FirstStart, ClosingTheSetupWindowUnsavedEndsStartUp)
 
     prompts
         .answerModal([](QWidget& w) {
-            auto& form = dynamic_cast<setup::Form3&>(w);
+            auto& form = dynamic_cast<setup::CompanySetupWindow&>(w);
             form.Combo2->setEditText(u"Half-typed Motors"_s);
             form.Combo2_Change();
             form.Command2->click();

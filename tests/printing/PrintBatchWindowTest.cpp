@@ -1,4 +1,4 @@
-#include "printing/Form5.h"
+#include "printing/PrintBatchWindow.h"
 
 #include "core/ErrorLog.h"
 #include "core/Settings.h"
@@ -84,9 +84,9 @@ private:
 
 // A company with its layout, the test printer as the workstation's printer,
 // and the window on top.
-class Form5Test : public ::testing::Test {
+class PrintBatchWindowTest : public ::testing::Test {
 protected:
-    explicit Form5Test(int labelId = 1)
+    explicit PrintBatchWindowTest(int labelId = 1)
         : fixture(labelId)
         , form(fixture.context, printers)
     {
@@ -143,11 +143,11 @@ protected:
     core::AppContext& context = fixture.context;
     RecordingPrinterSystem printers;
     ScriptedPrompter prompts;
-    printing::Form5 form;
+    printing::PrintBatchWindow form;
     bool closed = false;
 };
 
-TEST_F(Form5Test, OpensReadyToListTheUnprintedVehicles)
+TEST_F(PrintBatchWindowTest, OpensReadyToListTheUnprintedVehicles)
 {
     EXPECT_EQ(str(form.windowTitle()), "Print Placards");
     EXPECT_EQ(str(form.Command1->text()), "&Search");
@@ -173,7 +173,7 @@ TEST_F(Form5Test, OpensReadyToListTheUnprintedVehicles)
                 form.List1->selectionMode() == QAbstractItemView::MultiSelection);
 }
 
-TEST_F(Form5Test, CarTruckAndColumnAreSeparateChoices)
+TEST_F(PrintBatchWindowTest, CarTruckAndColumnAreSeparateChoices)
 {
     for (int column : {left, center, right}) {
         for (int carTruck : {car, truck, both}) {
@@ -193,9 +193,10 @@ struct ValidationCase {
     QString refusal; // empty: the search runs
 };
 
-class Form5Validation : public Form5Test, public ::testing::WithParamInterface<ValidationCase> {};
+class PrintBatchWindowValidation : public PrintBatchWindowTest,
+                                   public ::testing::WithParamInterface<ValidationCase> {};
 
-TEST_P(Form5Validation, SearchTextIsCheckedBeforeAnyQuery)
+TEST_P(PrintBatchWindowValidation, SearchTextIsCheckedBeforeAnyQuery)
 {
     const ValidationCase& c = GetParam();
     fixture.addVehicle(u"A100"_s, u"Camry"_s, 0, 20000, {}, 1, vin17);
@@ -227,10 +228,10 @@ const ValidationCase validationCases[] = {
     {"SeventeenCharacterVin", vin, vin17, {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Texts, Form5Validation, ::testing::ValuesIn(validationCases),
+INSTANTIATE_TEST_SUITE_P(Texts, PrintBatchWindowValidation, ::testing::ValuesIn(validationCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Form5Test, NotPrintedListsThisCompanysUnprintedVehicles)
+TEST_F(PrintBatchWindowTest, NotPrintedListsThisCompanysUnprintedVehicles)
 {
     fixture.addVehicle(u"N1"_s, u"Camry"_s, 0, 20000, {}, 0);
     fixture.addVehicle(u"P1"_s, u"Camry"_s, 0, 20000, {}, 1);
@@ -248,7 +249,7 @@ TEST_F(Form5Test, NotPrintedListsThisCompanysUnprintedVehicles)
     EXPECT_EQ(str(form.Command1->text()), "&Print");
 }
 
-TEST_F(Form5Test, NoMatchNamesTheTextAndLeavesForCancel)
+TEST_F(PrintBatchWindowTest, NoMatchNamesTheTextAndLeavesForCancel)
 {
     fixture.addVehicle(u"A100"_s, u"Camry"_s, 0, 20000);
     prompts.answer(Answer::Ok);
@@ -263,7 +264,7 @@ TEST_F(Form5Test, NoMatchNamesTheTextAndLeavesForCancel)
     EXPECT_EQ(form.focusWidget(), form.Command2);
 }
 
-TEST_F(Form5Test, CarTruckChoiceReselectsWithoutANewQuery)
+TEST_F(PrintBatchWindowTest, CarTruckChoiceReselectsWithoutANewQuery)
 {
     fixture.addVehicle(u"C1"_s, u"Camry"_s, 0, 20000);
     fixture.addVehicle(u"T1"_s, u"F150"_s, 1, 30000);
@@ -296,7 +297,7 @@ TEST_F(Form5Test, CarTruckChoiceReselectsWithoutANewQuery)
     EXPECT_EQ(selection(), (std::vector<bool>{true, true, true, false}));
 }
 
-TEST_F(Form5Test, ChangingSearchModeReturnsToSearchMode)
+TEST_F(PrintBatchWindowTest, ChangingSearchModeReturnsToSearchMode)
 {
     fixture.addVehicle(u"N1"_s, u"Camry"_s, 0, 20000);
     form.Command1_Click();
@@ -326,9 +327,10 @@ struct LostFocusCase {
     QStringList listed;
 };
 
-class Form5LostFocus : public Form5Test, public ::testing::WithParamInterface<LostFocusCase> {};
+class PrintBatchWindowLostFocus : public PrintBatchWindowTest,
+                                  public ::testing::WithParamInterface<LostFocusCase> {};
 
-TEST_P(Form5LostFocus, SearchesOnlyFromFourCharacters)
+TEST_P(PrintBatchWindowLostFocus, SearchesOnlyFromFourCharacters)
 {
     const LostFocusCase& c = GetParam();
     fixture.addVehicle(u"A100"_s, u"Camry"_s, 0, 20000, {}, 0, vin17);
@@ -356,7 +358,7 @@ const LostFocusCase lostFocusCases[] = {
     {"Vin", vin, vin17, {}, {u"A100"_s}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Texts, Form5LostFocus, ::testing::ValuesIn(lostFocusCases),
+INSTANTIATE_TEST_SUITE_P(Texts, PrintBatchWindowLostFocus, ::testing::ValuesIn(lostFocusCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct CancelCase {
@@ -370,9 +372,10 @@ struct CancelCase {
     quint8 stopFlag;
 };
 
-class Form5Cancel : public Form5Test, public ::testing::WithParamInterface<CancelCase> {};
+class PrintBatchWindowCancel : public PrintBatchWindowTest,
+                               public ::testing::WithParamInterface<CancelCase> {};
 
-TEST_P(Form5Cancel, AsksAsTheModeRequires)
+TEST_P(PrintBatchWindowCancel, AsksAsTheModeRequires)
 {
     const CancelCase& c = GetParam();
     fixture.addVehicle(u"N1"_s, u"Camry"_s, 0, 20000);
@@ -408,19 +411,20 @@ const CancelCase cancelCases[] = {
     {"DuringARunNoGoesOn", true, u"&Print"_s, true, stopQuestion, Answer::No, false, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Modes, Form5Cancel, ::testing::ValuesIn(cancelCases),
+INSTANTIATE_TEST_SUITE_P(Modes, PrintBatchWindowCancel, ::testing::ValuesIn(cancelCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct ErrorCase {
     const char* name;
     int mode;
-    std::function<void(printing::Form5&)> handler;
+    std::function<void(printing::PrintBatchWindow&)> handler;
     QString logged;
 };
 
-class Form5Errors : public Form5Test, public ::testing::WithParamInterface<ErrorCase> {};
+class PrintBatchWindowErrors : public PrintBatchWindowTest,
+                               public ::testing::WithParamInterface<ErrorCase> {};
 
-TEST_P(Form5Errors, AreLoggedWithoutAMessage)
+TEST_P(PrintBatchWindowErrors, AreLoggedWithoutAMessage)
 {
     const ErrorCase& c = GetParam();
     choose(c.mode);
@@ -442,15 +446,16 @@ TEST_P(Form5Errors, AreLoggedWithoutAMessage)
 }
 
 const ErrorCase errorCases[] = {
-    {"Command1", notPrinted, [](printing::Form5& f) { f.Command1_Click(); }, u"Form5 Command1"_s},
-    {"Text1LostFocus", stockNumber, [](printing::Form5& f) { f.Text1_LostFocus(); },
+    {"Command1", notPrinted, [](printing::PrintBatchWindow& f) { f.Command1_Click(); },
+     u"Form5 Command1"_s},
+    {"Text1LostFocus", stockNumber, [](printing::PrintBatchWindow& f) { f.Text1_LostFocus(); },
      u"Error in Text1_LostFocus, PlacardPrint"_s},
 };
 
-INSTANTIATE_TEST_SUITE_P(Handlers, Form5Errors, ::testing::ValuesIn(errorCases),
+INSTANTIATE_TEST_SUITE_P(Handlers, PrintBatchWindowErrors, ::testing::ValuesIn(errorCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Form5Test, ControlsReachTheirHandlers)
+TEST_F(PrintBatchWindowTest, ControlsReachTheirHandlers)
 {
     fixture.addVehicle(u"C1"_s, u"Camry"_s, 0, 20000);
     fixture.addVehicle(u"T1"_s, u"F150"_s, 1, 30000);
@@ -496,7 +501,7 @@ TEST_F(Form5Test, ControlsReachTheirHandlers)
     EXPECT_TRUE(closed);
 }
 
-TEST_F(Form5Test, PressingSearchFromTheTextBoxSearchesOnceAndNeverPrints)
+TEST_F(PrintBatchWindowTest, PressingSearchFromTheTextBoxSearchesOnceAndNeverPrints)
 {
     fixture.addVehicle(u"C100"_s, u"Camry"_s, 0, 20000);
     form.Option1[stockNumber]->click();
@@ -516,7 +521,7 @@ TEST_F(Form5Test, PressingSearchFromTheTextBoxSearchesOnceAndNeverPrints)
     EXPECT_TRUE(prompts.shown().empty());
 }
 
-TEST_F(Form5Test, OnlyChoiceKeysOnASearchModeButtonReturnToSearchMode)
+TEST_F(PrintBatchWindowTest, OnlyChoiceKeysOnASearchModeButtonReturnToSearchMode)
 {
     fixture.addVehicle(u"C1"_s, u"Camry"_s, 0, 20000);
     form.Command1->click();
@@ -534,7 +539,7 @@ TEST_F(Form5Test, OnlyChoiceKeysOnASearchModeButtonReturnToSearchMode)
     EXPECT_EQ(form.List1->count(), 0);
 }
 
-TEST_F(Form5Test, NoMatchLeavesNoListToPrint)
+TEST_F(PrintBatchWindowTest, NoMatchLeavesNoListToPrint)
 {
     fixture.addVehicle(u"C100"_s, u"Camry"_s, 0, 20000);
     form.Option1[stockNumber]->click();
@@ -548,7 +553,7 @@ TEST_F(Form5Test, NoMatchLeavesNoListToPrint)
     EXPECT_EQ(str(form.Command1->text()), "&Search");
 }
 
-TEST_F(Form5Test, ChangedTextInPrintModeIsSearchedBeforePrint)
+TEST_F(PrintBatchWindowTest, ChangedTextInPrintModeIsSearchedBeforePrint)
 {
     fixture.addVehicle(u"C100"_s, u"Camry"_s, 0, 20000);
     fixture.addVehicle(u"C200"_s, u"Corolla"_s, 0, 18000);
@@ -568,14 +573,14 @@ TEST_F(Form5Test, ChangedTextInPrintModeIsSearchedBeforePrint)
     EXPECT_TRUE(form.List1->item(0)->text().contains(u"C200"_s));
 }
 
-TEST_F(Form5Test, EnterOnAFocusedButtonClicksIt)
+TEST_F(PrintBatchWindowTest, EnterOnAFocusedButtonClicksIt)
 {
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(form.Command2, &enter);
     EXPECT_TRUE(closed) << "an empty list closes without a question";
 }
 
-TEST_F(Form5Test, EnterInTheSearchBoxSearchesButNeverPrints)
+TEST_F(PrintBatchWindowTest, EnterInTheSearchBoxSearchesButNeverPrints)
 {
     fixture.addVehicle(u"C100"_s, u"Camry"_s, 0, 20000);
     form.Option1[stockNumber]->click();
@@ -596,9 +601,10 @@ const QString loadTrucks =
 // Print pressed and released for real right after the box was changed: the
 // run prints what the box says, whether or not the event loop turned between
 // the press and the release.
-class Form5PrintClick : public Form5Test, public ::testing::WithParamInterface<bool> {};
+class PrintBatchWindowPrintClick : public PrintBatchWindowTest,
+                                   public ::testing::WithParamInterface<bool> {};
 
-TEST_P(Form5PrintClick, PrintsWhatTheBoxSaysNow)
+TEST_P(PrintBatchWindowPrintClick, PrintsWhatTheBoxSaysNow)
 {
     const bool turnBetween = GetParam();
     const int c100 = fixture.addVehicle(u"C100"_s, u"Camry"_s, 0, 20000);
@@ -627,11 +633,12 @@ TEST_P(Form5PrintClick, PrintsWhatTheBoxSaysNow)
     EXPECT_EQ(prompts.texts(), QStringList{loadCars});
 }
 
-INSTANTIATE_TEST_SUITE_P(Timing, Form5PrintClick, ::testing::Bool(), [](const auto& info) {
-    return std::string(info.param ? "TurnBetween" : "BackToBack");
-});
+INSTANTIATE_TEST_SUITE_P(Timing, PrintBatchWindowPrintClick, ::testing::Bool(),
+                         [](const auto& info) {
+                             return std::string(info.param ? "TurnBetween" : "BackToBack");
+                         });
 
-TEST_F(Form5Test, NotPrintedRunPrintsTheChosenTrucksAndListsWhatIsLeft)
+TEST_F(PrintBatchWindowTest, NotPrintedRunPrintsTheChosenTrucksAndListsWhatIsLeft)
 {
     const int c1 = fixture.addVehicle(u"C1"_s, u"Camry"_s, 0, 20000);
     const int t1 = fixture.addVehicle(u"T1"_s, u"F150"_s, 1, 30000);
@@ -660,7 +667,7 @@ TEST_F(Form5Test, NotPrintedRunPrintsTheChosenTrucksAndListsWhatIsLeft)
     EXPECT_EQ(printers.recordings[0]->sheets.size(), 2u);
 }
 
-TEST_F(Form5Test, StockNumberRunEndsBackInSearchMode)
+TEST_F(PrintBatchWindowTest, StockNumberRunEndsBackInSearchMode)
 {
     const int key = fixture.addVehicle(u"A100"_s, u"Camry"_s, 1, 20000, {}, 1);
     search(stockNumber, u"A100"_s);
@@ -686,10 +693,10 @@ struct UnfinishedRunCase {
     QString status;
 };
 
-class Form5UnfinishedRun : public Form5Test,
-                           public ::testing::WithParamInterface<UnfinishedRunCase> {};
+class PrintBatchWindowUnfinishedRun : public PrintBatchWindowTest,
+                                      public ::testing::WithParamInterface<UnfinishedRunCase> {};
 
-TEST_P(Form5UnfinishedRun, KeepsTheListForAnotherTry)
+TEST_P(PrintBatchWindowUnfinishedRun, KeepsTheListForAnotherTry)
 {
     const UnfinishedRunCase& c = GetParam();
     const int key = fixture.addVehicle(u"N1"_s, u"Camry"_s, 0, 20000);
@@ -724,10 +731,11 @@ const UnfinishedRunCase unfinishedRunCases[] = {
      u"Error Printing"_s},
 };
 
-INSTANTIATE_TEST_SUITE_P(Runs, Form5UnfinishedRun, ::testing::ValuesIn(unfinishedRunCases),
+INSTANTIATE_TEST_SUITE_P(Runs, PrintBatchWindowUnfinishedRun,
+                         ::testing::ValuesIn(unfinishedRunCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Form5Test, CancelDuringARunStopsItAndStaysOpen)
+TEST_F(PrintBatchWindowTest, CancelDuringARunStopsItAndStaysOpen)
 {
     const int first = fixture.addVehicle(u"N1"_s, u"Camry"_s, 0, 20000);
     const int second = fixture.addVehicle(u"N2"_s, u"Camry"_s, 0, 20000);
@@ -764,10 +772,11 @@ struct ColumnCase {
     bool centerOffered;
 };
 
-class Form5Column : public Form5Test, public ::testing::WithParamInterface<ColumnCase> {
+class PrintBatchWindowColumn : public PrintBatchWindowTest,
+                               public ::testing::WithParamInterface<ColumnCase> {
 protected:
-    Form5Column()
-        : Form5Test(GetParam().labelId)
+    PrintBatchWindowColumn()
+        : PrintBatchWindowTest(GetParam().labelId)
     {
     }
 
@@ -786,7 +795,7 @@ protected:
     }
 };
 
-TEST_P(Form5Column, StartColumnFollowsTheStock)
+TEST_P(PrintBatchWindowColumn, StartColumnFollowsTheStock)
 {
     const ColumnCase& c = GetParam();
     EXPECT_EQ(form.Option2[center]->isEnabled(), c.centerOffered);
@@ -805,7 +814,7 @@ const ColumnCase columnCases[] = {
     {"ThreeAcrossRight", 2, right, 3, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Stocks, Form5Column, ::testing::ValuesIn(columnCases),
+INSTANTIATE_TEST_SUITE_P(Stocks, PrintBatchWindowColumn, ::testing::ValuesIn(columnCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

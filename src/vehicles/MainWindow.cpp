@@ -1,20 +1,20 @@
-#include "vehicles/frmPlacardMain.h"
+#include "vehicles/MainWindow.h"
 
-#include "catalogue/frmPlacardItems.h"
+#include "catalogue/CatalogueWindow.h"
 #include "core/AppContext.h"
 #include "core/ErrorLog.h"
 #include "core/Settings.h"
+#include "import/DefinitionEditor.h"
 #include "import/Engine.h"
-#include "import/Form1.h"
 #include "import/ReportImportCommand.h"
 #include "import/ReportImportFeedback.h"
-#include "printing/Form5.h"
-#include "setup/Form3.h"
+#include "printing/PrintBatchWindow.h"
+#include "setup/CompanySetupWindow.h"
 #include "setup/ModelList.h"
 #include "ui/Prompts.h"
 #include "ui/WindowKit.h"
+#include "vehicles/AboutBox.h"
 #include "vehicles/UserGuide.h"
-#include "vehicles/frmPlacardAbout.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,8 +52,8 @@ constexpr int partNumberWidth = 25;  // Items.pn, Details.pn
 
 } // namespace
 
-frmPlacardMain::frmPlacardMain(core::AppContext& context, printing::PrinterSystem& printers,
-                               QWidget* parent)
+MainWindow::MainWindow(core::AppContext& context, printing::PrinterSystem& printers,
+                       QWidget* parent)
     : QDialog(parent)
     , m_context(context)
     , m_printers(printers)
@@ -67,7 +67,7 @@ frmPlacardMain::frmPlacardMain(core::AppContext& context, printing::PrinterSyste
     Form_Load();
 }
 
-void frmPlacardMain::createControls()
+void MainWindow::createControls()
 {
     const std::pair<int, QString> labels[] = {
         {0, u"&Stock Number :  "_s}, {1, u"&VIN :  "_s}, {2, u"M&odel :  "_s}, {4, u"MS&RP :  "_s}};
@@ -123,7 +123,7 @@ void frmPlacardMain::createControls()
     Label4->setBuddy(Text2);
 }
 
-void frmPlacardMain::createMenus()
+void MainWindow::createMenus()
 {
     menuBar = new QMenuBar(this);
     File = menuBar->addMenu(u"&File"_s);
@@ -138,8 +138,8 @@ void frmPlacardMain::createMenus()
     Import = entry(File, u"&Import Data"_s, u"Import"_s);
     QAction* importSettings = entry(File, u"Import Se&ttings..."_s, u"ImportSettings"_s);
     connect(importSettings, &QAction::triggered, this, [this] {
-        importing::Form1 window([](const importing::Definition& d) { importing::CheckData(d); },
-                                this);
+        importing::DefinitionEditor window(
+            [](const importing::Definition& d) { importing::CheckData(d); }, this);
         ui::prompter().modal(window);
     });
     mnuDelete = entry(File, u"&Delete Record"_s, u"mnuDelete"_s);
@@ -154,7 +154,7 @@ void frmPlacardMain::createMenus()
     About->setObjectName(u"About"_s);
 }
 
-void frmPlacardMain::arrangeControls()
+void MainWindow::arrangeControls()
 {
     auto* fields = new QGridLayout;
     fields->addWidget(Label1[0], 0, 0, Qt::AlignRight);
@@ -223,23 +223,23 @@ void frmPlacardMain::arrangeControls()
     setTabOrder(Command1, Command2);
 }
 
-void frmPlacardMain::connectEvents()
+void MainWindow::connectEvents()
 {
-    connect(Command1, &QPushButton::clicked, this, &frmPlacardMain::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &frmPlacardMain::Command2_Click);
-    connect(Check1, &QCheckBox::clicked, this, &frmPlacardMain::Check1_Click);
+    connect(Command1, &QPushButton::clicked, this, &MainWindow::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &MainWindow::Command2_Click);
+    connect(Check1, &QCheckBox::clicked, this, &MainWindow::Check1_Click);
     connect(List1, &QListWidget::itemChanged, this,
             [this](QListWidgetItem* item) { List1_ItemCheck(List1->row(item)); });
     connect(List2, &QListWidget::itemClicked, this, [this] { List2_Click(); });
-    connect(VScroll1, &QScrollBar::valueChanged, this, &frmPlacardMain::VScroll1_Change);
-    connect(Add, &QAction::triggered, this, &frmPlacardMain::Add_Click);
-    connect(Setup, &QAction::triggered, this, &frmPlacardMain::Setup_Click);
-    connect(Import, &QAction::triggered, this, &frmPlacardMain::Import_Click);
-    connect(mnuDelete, &QAction::triggered, this, &frmPlacardMain::mnuDelete_Click);
-    connect(exit, &QAction::triggered, this, &frmPlacardMain::exit_Click);
-    connect(print, &QAction::triggered, this, &frmPlacardMain::print_Click);
-    connect(Help, &QAction::triggered, this, &frmPlacardMain::Help_Click);
-    connect(About, &QAction::triggered, this, &frmPlacardMain::About_Click);
+    connect(VScroll1, &QScrollBar::valueChanged, this, &MainWindow::VScroll1_Change);
+    connect(Add, &QAction::triggered, this, &MainWindow::Add_Click);
+    connect(Setup, &QAction::triggered, this, &MainWindow::Setup_Click);
+    connect(Import, &QAction::triggered, this, &MainWindow::Import_Click);
+    connect(mnuDelete, &QAction::triggered, this, &MainWindow::mnuDelete_Click);
+    connect(exit, &QAction::triggered, this, &MainWindow::exit_Click);
+    connect(print, &QAction::triggered, this, &MainWindow::print_Click);
+    connect(Help, &QAction::triggered, this, &MainWindow::Help_Click);
+    connect(About, &QAction::triggered, this, &MainWindow::About_Click);
     for (QWidget* w : {static_cast<QWidget*>(Text1[0]), static_cast<QWidget*>(Text1[1]),
                        static_cast<QWidget*>(Text1[2]), static_cast<QWidget*>(Text1[3]),
                        static_cast<QWidget*>(Combo2), static_cast<QWidget*>(Text2),
@@ -249,7 +249,7 @@ void frmPlacardMain::connectEvents()
     List2->viewport()->installEventFilter(this);
 }
 
-bool frmPlacardMain::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // Focus-loss handlers run after the focus has moved, never inside focus
     // handling, where a message box would disturb the change.
@@ -284,7 +284,7 @@ bool frmPlacardMain::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmPlacardMain::leaveCheckLater(LeaveCheck check)
+void MainWindow::leaveCheckLater(LeaveCheck check)
 {
     m_pendingLeaveChecks.push_back(check);
     QMetaObject::invokeMethod(
@@ -303,7 +303,7 @@ void frmPlacardMain::leaveCheckLater(LeaveCheck check)
 // Runs the checks still waiting, oldest first. True when one of them asked
 // the user something or loaded a vehicle: the window changed under a click
 // that may be waiting, so that click must not go on.
-bool frmPlacardMain::runLeaveChecks()
+bool MainWindow::runLeaveChecks()
 {
     const QScopedValueRollback asking(m_asking, true);
     bool changed = false;
@@ -316,7 +316,7 @@ bool frmPlacardMain::runLeaveChecks()
     return changed;
 }
 
-bool frmPlacardMain::runLeaveCheck(LeaveCheck check)
+bool MainWindow::runLeaveCheck(LeaveCheck check)
 {
     switch (check) {
     case LeaveCheck::StockNumber:
@@ -333,7 +333,7 @@ bool frmPlacardMain::runLeaveCheck(LeaveCheck check)
     return false;
 }
 
-void frmPlacardMain::keyPressEvent(QKeyEvent* event)
+void MainWindow::keyPressEvent(QKeyEvent* event)
 {
     // Escape must not close the program's main window.
     if (event->key() == Qt::Key_Escape) {
@@ -343,27 +343,27 @@ void frmPlacardMain::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void frmPlacardMain::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     event->accept();
     Q_EMIT exitRequested();
 }
 
-void frmPlacardMain::Form_Load()
+void MainWindow::Form_Load()
 {
     m_servAgreeDefault = core::setting(u"ServAgreeTxt"_s);
     Text1[3]->setEnabled(Check1->isChecked());
     FillItemList();
 }
 
-void frmPlacardMain::Check1_Click()
+void MainWindow::Check1_Click()
 {
     Text1[3]->setEnabled(Check1->isChecked());
 }
 
 // "&Cancel" drops the loaded vehicle unsaved; ending the program from a
 // button that reads Cancel would throw away what was typed.
-void frmPlacardMain::Command2_Click()
+void MainWindow::Command2_Click()
 {
     if (Command2->text() == u"&Cancel"_s) {
         resetWindow();
@@ -372,17 +372,17 @@ void frmPlacardMain::Command2_Click()
     Q_EMIT exitRequested();
 }
 
-void frmPlacardMain::exit_Click()
+void MainWindow::exit_Click()
 {
     Q_EMIT exitRequested();
 }
 
-void frmPlacardMain::Combo2_LostFocus()
+void MainWindow::Combo2_LostFocus()
 {
     checkModelBox();
 }
 
-setup::ModelFocus frmPlacardMain::checkModelBox()
+setup::ModelFocus MainWindow::checkModelBox()
 {
     const setup::ModelFocus focus = setup::checkTypedModel(m_context, *Combo2, this);
     switch (focus) {
@@ -398,36 +398,36 @@ setup::ModelFocus frmPlacardMain::checkModelBox()
     return focus;
 }
 
-void frmPlacardMain::Label1_DblClick(int index)
+void MainWindow::Label1_DblClick(int index)
 {
     if (index == 2)
         setup::deleteModel(m_context, *Combo2);
 }
 
-void frmPlacardMain::companyChanged()
+void MainWindow::companyChanged()
 {
     setup::fillModelList(m_context, *Combo2, QString());
     setWindowTitle(u"Placard, "_s + m_context.company.value(u"s0"_s).toString());
 }
 
-void frmPlacardMain::showModal(QWidget& window)
+void MainWindow::showModal(QWidget& window)
 {
     hide();
     ui::prompter().modal(window);
     show();
 }
 
-void frmPlacardMain::Add_Click()
+void MainWindow::Add_Click()
 {
-    catalogue::frmPlacardItems window(m_context, QString(), this);
+    catalogue::CatalogueWindow window(m_context, QString(), this);
     showModal(window);
     FillItemList();
 }
 
-void frmPlacardMain::Setup_Click()
+void MainWindow::Setup_Click()
 {
-    setup::Form3 window(m_context, m_printers, this);
-    connect(&window, &setup::Form3::companySaved, this, &frmPlacardMain::companyChanged);
+    setup::CompanySetupWindow window(m_context, m_printers, this);
+    connect(&window, &setup::CompanySetupWindow::companySaved, this, &MainWindow::companyChanged);
     showModal(window);
 }
 
@@ -479,26 +479,26 @@ private:
 
 } // namespace
 
-void frmPlacardMain::Import_Click()
+void MainWindow::Import_Click()
 {
     WindowImportFeedback feedback(this);
     importing::ImportCommand(m_context, feedback);
 }
 
-void frmPlacardMain::print_Click()
+void MainWindow::print_Click()
 {
-    printing::Form5 window(m_context, m_printers, this);
+    printing::PrintBatchWindow window(m_context, m_printers, this);
     showModal(window);
 }
 
-void frmPlacardMain::Help_Click()
+void MainWindow::Help_Click()
 {
     ui::msgBox(userGuideMessage(userGuideFolders()));
 }
 
-void frmPlacardMain::About_Click()
+void MainWindow::About_Click()
 {
-    frmPlacardAbout window(this);
+    AboutBox window(this);
     ui::prompter().modal(window);
 }
 

@@ -1,9 +1,9 @@
-#include "setup/frmPrintInfo.h"
+#include "setup/ElementEditor.h"
 
 #include "core/AppContext.h"
 #include "core/ErrorLog.h"
 #include "setup/CompanySetup.h"
-#include "setup/Form3.h"
+#include "setup/CompanySetupWindow.h"
 #include "ui/Prompts.h"
 
 #include <QButtonGroup>
@@ -60,7 +60,7 @@ QHBoxLayout* row(std::initializer_list<QWidget*> widgets)
 
 } // namespace
 
-frmPrintInfo::frmPrintInfo(core::AppContext& context, Form3& setup, QWidget* parent)
+ElementEditor::ElementEditor(core::AppContext& context, CompanySetupWindow& setup, QWidget* parent)
     : QDialog(parent)
     , m_context(context)
     , m_setup(setup)
@@ -72,7 +72,7 @@ frmPrintInfo::frmPrintInfo(core::AppContext& context, Form3& setup, QWidget* par
         connect(Command1[size_t(i)], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
 }
 
-void frmPrintInfo::createControls()
+void ElementEditor::createControls()
 {
     Label2 = new QLabel(this);
     QFont bold = Label2->font();
@@ -126,7 +126,7 @@ void frmPrintInfo::createControls()
     Label2->setObjectName(u"Label2"_s);
 }
 
-void frmPrintInfo::arrangeControls()
+void ElementEditor::arrangeControls()
 {
     auto* grid = new QGridLayout;
     const auto field = [&](int line, int label, QWidget* edit) {
@@ -160,13 +160,13 @@ void frmPrintInfo::arrangeControls()
     layout->addLayout(buttons);
 }
 
-QString frmPrintInfo::title() const
+QString ElementEditor::title() const
 {
     // The name being edited in the setup window, also for a company not yet saved.
     return elementNames.at(size_t(m_element)) + u"  Dealer: "_s + m_setup.Combo2->currentText();
 }
 
-qint16 frmPrintInfo::SetPrintInfo()
+qint16 ElementEditor::SetPrintInfo()
 {
     try {
         Label2->setText(title());
@@ -179,7 +179,7 @@ qint16 frmPrintInfo::SetPrintInfo()
     }
 }
 
-PrintInfoFields frmPrintInfo::fields() const
+PrintInfoFields ElementEditor::fields() const
 {
     PrintInfoFields f;
     f.type = m_type->checkedId();
@@ -198,7 +198,7 @@ PrintInfoFields frmPrintInfo::fields() const
     return f;
 }
 
-void frmPrintInfo::showFields(const PrintInfoFields& f)
+void ElementEditor::showFields(const PrintInfoFields& f)
 {
     choose(m_type, f.type);
     Text1[0]->setText(f.font);
@@ -215,7 +215,7 @@ void frmPrintInfo::showFields(const PrintInfoFields& f)
     Text1[6]->setText(f.yb);
 }
 
-void frmPrintInfo::Command1_Click(int index)
+void ElementEditor::Command1_Click(int index)
 {
     try {
         if (index == 0)
@@ -230,7 +230,7 @@ void frmPrintInfo::Command1_Click(int index)
     }
 }
 
-void frmPrintInfo::save()
+void ElementEditor::save()
 {
     printing::LayoutTable changed = m_setup.workingLayout();
     printing::PrintInfoRecord& slot = changed.at(size_t(m_element));
@@ -247,7 +247,7 @@ void frmPrintInfo::save()
     accept();
 }
 
-void frmPrintInfo::loadDefaults()
+void ElementEditor::loadDefaults()
 {
     const std::optional<qint16> labelId = m_setup.chosenLabelId();
     if (!labelId)

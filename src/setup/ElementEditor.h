@@ -19,13 +19,13 @@ struct AppContext;
 
 namespace setup {
 
-class Form3;
+class CompanySetupWindow;
 
 // The layout editor: one element of the setup window's working layout. Its
 // changes stay in the working layout until the setup window saves.
-class frmPrintInfo : public QDialog {
+class ElementEditor : public QDialog {
 public:
-    frmPrintInfo(core::AppContext& context, Form3& setup, QWidget* parent = nullptr);
+    ElementEditor(core::AppContext& context, CompanySetupWindow& setup, QWidget* parent = nullptr);
 
     // The element edited, 0 to 22; set before SetPrintInfo.
     void setElement(int element) { m_element = element; }
@@ -61,7 +61,7 @@ private:
     QString title() const;
 
     core::AppContext& m_context;
-    Form3& m_setup;
+    CompanySetupWindow& m_setup;
     int m_element = 0;
     QButtonGroup* m_type = nullptr;
     QButtonGroup* m_alignment = nullptr;

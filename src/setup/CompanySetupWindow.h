@@ -26,18 +26,19 @@ class PrinterSystem;
 
 namespace setup {
 
-class frmPrintInfo;
+class ElementEditor;
 struct CompanyValues;
 
 // The company setup window: the dealer companies, the texts and element
 // switches of the one being edited, its label stock and layout, the printer,
 // the column distance and the print offsets. A save makes the saved company the
 // program's current one and reloads the program's layout.
-class Form3 : public QDialog {
+class CompanySetupWindow : public QDialog {
     Q_OBJECT
 public:
-    Form3(core::AppContext& context, printing::PrinterSystem& printers, QWidget* parent = nullptr);
-    ~Form3() override;
+    CompanySetupWindow(core::AppContext& context, printing::PrinterSystem& printers,
+                       QWidget* parent = nullptr);
+    ~CompanySetupWindow() override;
 
     // Event handlers.
     void Form_Load();
@@ -66,7 +67,7 @@ public:
     std::optional<qint16> chosenLabelId() const;
     // pkey of the company chosen in Combo2, nullopt for "Add New" or a typed name.
     std::optional<qint16> chosenCompany() const;
-    frmPrintInfo& editor() { return *m_editor; }
+    ElementEditor& editor() { return *m_editor; }
 
     // The elements whose boxes are ticked.
     printing::ElementSwitches switchesShown() const;
@@ -139,7 +140,7 @@ private:
     printing::LayoutTable m_working{};
     // The stock the working layout was loaded for.
     printing::LabelStock m_workingStock{};
-    frmPrintInfo* m_editor = nullptr;
+    ElementEditor* m_editor = nullptr;
     // Label stock of the company being edited, changed when another stock's
     // layout is taken into the working layout; nullopt for a new company.
     std::optional<qint16> m_companyLabelId;

@@ -20,12 +20,12 @@ namespace importing {
 // The definition editor ("File Conversion Settings"): reads a definition file
 // into its controls, lets the user change the database, staging table,
 // qualifiers and the field list, and writes the file on Ok.
-class Form1 : public QDialog {
+class DefinitionEditor : public QDialog {
 public:
     // checkData runs after a successful save with the saved definition, so the
     // staging table can be made to fit it; it may be empty.
-    explicit Form1(std::function<void(const Definition&)> checkData = {},
-                   QWidget* parent = nullptr);
+    explicit DefinitionEditor(std::function<void(const Definition&)> checkData = {},
+                              QWidget* parent = nullptr);
 
     // Event handlers.
     void Form_Load();

@@ -27,9 +27,9 @@ class PrinterSystem;
 // preselects cars or trucks, and prints the selected entries' stickers from a
 // chosen column of the sheet. The caption of Command1 is the window's mode:
 // "&Search" or "&Print".
-class Form5 : public QDialog, public BatchView {
+class PrintBatchWindow : public QDialog, public BatchView {
 public:
-    Form5(core::AppContext& context, PrinterSystem& printers, QWidget* parent = nullptr);
+    PrintBatchWindow(core::AppContext& context, PrinterSystem& printers, QWidget* parent = nullptr);
 
     // Event handlers.
     void Command1_Click();

@@ -25,13 +25,13 @@ namespace catalogue {
 // updates and deletes them, keeps their includes lines, and makes a deleted
 // part number active again. The caption of Command1[1] is the window's mode:
 // "&Add" while "Add New" is selected, "&Update" on an item.
-class frmPlacardItems : public QDialog {
+class CatalogueWindow : public QDialog {
 public:
     // pendingPartNumber, when not empty, is put into the part number box for a
     // new item; the window never clears the caller's copy.
-    frmPlacardItems(core::AppContext& context, const QString& pendingPartNumber,
+    CatalogueWindow(core::AppContext& context, const QString& pendingPartNumber,
                     QWidget* parent = nullptr);
-    ~frmPlacardItems() override;
+    ~CatalogueWindow() override;
 
     // Event handlers.
     void Form_Load();

@@ -1,4 +1,4 @@
-#include "printing/Form5.h"
+#include "printing/PrintBatchWindow.h"
 
 #include "core/AppContext.h"
 #include "core/ErrorLog.h"
@@ -67,7 +67,8 @@ template <size_t N> int indexOf(const std::array<QRadioButton*, N>& buttons, con
 
 } // namespace
 
-Form5::Form5(core::AppContext& context, PrinterSystem& printers, QWidget* parent)
+PrintBatchWindow::PrintBatchWindow(core::AppContext& context, PrinterSystem& printers,
+                                   QWidget* parent)
     : QDialog(parent)
     , m_context(context)
     , m_printers(printers)
@@ -79,7 +80,7 @@ Form5::Form5(core::AppContext& context, PrinterSystem& printers, QWidget* parent
     Form_Load();
 }
 
-void Form5::createControls()
+void PrintBatchWindow::createControls()
 {
     Frame2 = new QGroupBox(u"Search By"_s, this);
     const QString searchBy[] = {u"Stock Number"_s, u"VIN"_s, u"Not Printed"_s};
@@ -110,7 +111,7 @@ void Form5::createControls()
     Label2->setAlignment(Qt::AlignCenter);
 }
 
-void Form5::arrangeControls()
+void PrintBatchWindow::arrangeControls()
 {
     stackButtons(Frame2, {Option1[0], Option1[1], Option1[2]});
     stackButtons(Frame3, {Option2[3], Option2[2], Option2[5]});
@@ -144,10 +145,10 @@ void Form5::arrangeControls()
     layout->addWidget(Label2);
 }
 
-void Form5::connectEvents()
+void PrintBatchWindow::connectEvents()
 {
-    connect(Command1, &QPushButton::clicked, this, &Form5::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &Form5::Command2_Click);
+    connect(Command1, &QPushButton::clicked, this, &PrintBatchWindow::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &PrintBatchWindow::Command2_Click);
     // Enter in the search box searches; it never starts a print run.
     connect(Text1, &QLineEdit::returnPressed, this, [this] {
         if (Command1->text() == searchCaption)
@@ -169,7 +170,7 @@ void Form5::connectEvents()
     }
 }
 
-bool Form5::eventFilter(QObject* watched, QEvent* event)
+bool PrintBatchWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // Handlers run after the control has dealt with the event, and never inside
     // focus handling, where a message box would disturb the focus change.
@@ -200,7 +201,7 @@ bool Form5::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void Form5::Form_Load()
+void PrintBatchWindow::Form_Load()
 {
     Option1[2]->setChecked(true);
     Option2[5]->setChecked(true);
@@ -210,7 +211,7 @@ void Form5::Form_Load()
     CheckOptions();
 }
 
-void Form5::Command1_Click()
+void PrintBatchWindow::Command1_Click()
 {
     try {
         if (Command1->text() == searchCaption)
@@ -223,7 +224,7 @@ void Form5::Command1_Click()
     }
 }
 
-void Form5::Command2_Click()
+void PrintBatchWindow::Command2_Click()
 {
     try {
         const QString mode = Command1->text();
@@ -243,7 +244,7 @@ void Form5::Command2_Click()
     }
 }
 
-void Form5::Text1_LostFocus()
+void PrintBatchWindow::Text1_LostFocus()
 {
     // A run walks the shared vehicle set; a search now would pull it away.
     if (!Command1->isEnabled())
@@ -256,26 +257,26 @@ void Form5::Text1_LostFocus()
     }
 }
 
-void Form5::Option1_MouseUp(int)
+void PrintBatchWindow::Option1_MouseUp(int)
 {
     CheckOptions();
     Command1->setText(searchCaption);
     List1->clear();
 }
 
-void Form5::Option1_LostFocus(int)
+void PrintBatchWindow::Option1_LostFocus(int)
 {
     CheckOptions();
 }
 
-void Form5::Option2_MouseUp(int index)
+void PrintBatchWindow::Option2_MouseUp(int index)
 {
     // The column buttons are read when printing starts.
     if (index == 2 || index == 3 || index == 5)
         SelectCarTruck();
 }
 
-void Form5::Updatelist5()
+void PrintBatchWindow::Updatelist5()
 {
     List1->clear();
     core::ResultSet& vehicles = m_context.vehicles;
@@ -286,7 +287,7 @@ void Form5::Updatelist5()
     SelectCarTruck();
 }
 
-void Form5::SelectCarTruck()
+void PrintBatchWindow::SelectCarTruck()
 {
     const CarTruckChoice choice = carTruckChoice();
     for (int i = 0; i < List1->count(); ++i) {
@@ -295,38 +296,38 @@ void Form5::SelectCarTruck()
     }
 }
 
-void Form5::CheckOptions()
+void PrintBatchWindow::CheckOptions()
 {
     Text1->setEnabled(!Option1[2]->isChecked());
 }
 
-void Form5::reject()
+void PrintBatchWindow::reject()
 {
     Command2_Click();
 }
 
-SearchMode Form5::searchMode() const
+SearchMode PrintBatchWindow::searchMode() const
 {
     if (Option1[0]->isChecked())
         return SearchMode::StockNumber;
     return Option1[1]->isChecked() ? SearchMode::Vin : SearchMode::NotPrinted;
 }
 
-CarTruckChoice Form5::carTruckChoice() const
+CarTruckChoice PrintBatchWindow::carTruckChoice() const
 {
     if (Option2[5]->isChecked())
         return CarTruckChoice::Both;
     return Option2[2]->isChecked() ? CarTruckChoice::Truck : CarTruckChoice::Car;
 }
 
-StartColumn Form5::startColumnChoice() const
+StartColumn PrintBatchWindow::startColumnChoice() const
 {
     if (Option2[0]->isChecked())
         return StartColumn::Left;
     return Option2[1]->isChecked() ? StartColumn::Right : StartColumn::Center;
 }
 
-void Form5::search()
+void PrintBatchWindow::search()
 {
     const QString text = Text1->text();
     const SearchMode mode = searchMode();
@@ -352,7 +353,7 @@ void Form5::search()
     Command1->setText(printCaption);
 }
 
-void Form5::print()
+void PrintBatchWindow::print()
 {
     // The list must be the one the box names now, however the focus-loss search was timed.
     if (searchMode() != SearchMode::NotPrinted && Text1->text() != m_listedText) {
@@ -380,7 +381,7 @@ void Form5::print()
 
 // While a run is going only Cancel stays live: the run reads the list, the
 // car/truck choice and the shared vehicle set as it goes.
-void Form5::setRunning(bool running)
+void PrintBatchWindow::setRunning(bool running)
 {
     Command1->setEnabled(!running);
     for (QWidget* control : std::initializer_list<QWidget*>{Frame2, Frame3, Frame1, List1})
@@ -391,7 +392,7 @@ void Form5::setRunning(bool running)
         CheckOptions();
 }
 
-void Form5::closeWindow()
+void PrintBatchWindow::closeWindow()
 {
     QDialog::reject();
 }

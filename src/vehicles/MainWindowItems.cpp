@@ -1,8 +1,8 @@
 // The main window's item lists: the catalogue with its ticks, the vehicle's
 // item list in band order, the part-number search and the scroll bar.
-#include "vehicles/frmPlacardMain.h"
+#include "vehicles/MainWindow.h"
 
-#include "catalogue/frmPlacardItems.h"
+#include "catalogue/CatalogueWindow.h"
 #include "core/AppContext.h"
 #include "core/ErrorLog.h"
 #include "ui/Prompts.h"
@@ -43,7 +43,7 @@ int selectedRow(const QListWidget* list)
 
 } // namespace
 
-void frmPlacardMain::FillItemList()
+void MainWindow::FillItemList()
 {
     // A stored vehicle shows what it was saved with, no items included; the
     // defaults are for a new entry and an import being completed.
@@ -70,7 +70,7 @@ void frmPlacardMain::FillItemList()
     }
 }
 
-void frmPlacardMain::addCatalogueLine(const CatalogueItem& item, bool offerDefaults)
+void MainWindow::addCatalogueLine(const CatalogueItem& item, bool offerDefaults)
 {
     auto* line = new QListWidgetItem(catalogueLine(item), List1);
     line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
@@ -85,7 +85,7 @@ void frmPlacardMain::addCatalogueLine(const CatalogueItem& item, bool offerDefau
     line->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
 }
 
-bool frmPlacardMain::itemListed(const QString& pn) const
+bool MainWindow::itemListed(const QString& pn) const
 {
     const QString wanted = pn.toUpper();
     for (int k = 0; k < List2->count(); ++k) {
@@ -95,7 +95,7 @@ bool frmPlacardMain::itemListed(const QString& pn) const
     return false;
 }
 
-void frmPlacardMain::List1_ItemCheck(int index)
+void MainWindow::List1_ItemCheck(int index)
 {
     if (m_context.listSyncBusy != 0 || index < 0 || index >= int(m_catalogue.size()))
         return;
@@ -117,7 +117,7 @@ void frmPlacardMain::List1_ItemCheck(int index)
     }
 }
 
-void frmPlacardMain::insertItem(const CatalogueItem& item)
+void MainWindow::insertItem(const CatalogueItem& item)
 {
     QList<int> bands;
     for (int k = 0; k < List2->count(); ++k)
@@ -127,7 +127,7 @@ void frmPlacardMain::insertItem(const CatalogueItem& item)
     List2->insertItem(bandInsertIndex(bands, item.pos), entry);
 }
 
-void frmPlacardMain::removeItem(const QString& pn)
+void MainWindow::removeItem(const QString& pn)
 {
     const QString wanted = pn.toUpper();
     for (int k = 0; k < List2->count(); ++k) {
@@ -138,14 +138,14 @@ void frmPlacardMain::removeItem(const QString& pn)
     }
 }
 
-void frmPlacardMain::setItemCount()
+void MainWindow::setItemCount()
 {
     VScroll1->setMaximum(List2->count());
     if (const int selected = selectedRow(List2); selected >= 0)
         VScroll1->setValue(selected);
 }
 
-void frmPlacardMain::Text2_KeyUp()
+void MainWindow::Text2_KeyUp()
 {
     if (List1->count() == 0)
         return;
@@ -164,26 +164,26 @@ void frmPlacardMain::Text2_KeyUp()
     List1->clearSelection();
 }
 
-void frmPlacardMain::Text2_LostFocus()
+void MainWindow::Text2_LostFocus()
 {
     offerMissingPartNumber();
 }
 
 // True when it asked.
-bool frmPlacardMain::offerMissingPartNumber()
+bool MainWindow::offerMissingPartNumber()
 {
     if (Text2->text().isEmpty() || selectedRow(List1) >= 0)
         return false;
     if (ui::askYesNo(u"Item Part Number does not exits.\rWould you like to add?"_s,
                      u"Part Number not Found"_s)) {
-        catalogue::frmPlacardItems window(m_context, Text2->text().toUpper(), this);
+        catalogue::CatalogueWindow window(m_context, Text2->text().toUpper(), this);
         showModal(window);
         FillItemList();
     }
     return true;
 }
 
-void frmPlacardMain::List2_Click()
+void MainWindow::List2_Click()
 {
     if (m_context.listSyncBusy != 0)
         return;
@@ -194,7 +194,7 @@ void frmPlacardMain::List2_Click()
     SetList1();
 }
 
-void frmPlacardMain::List2_KeyUp()
+void MainWindow::List2_KeyUp()
 {
     if (m_context.listSyncBusy != 0)
         return;
@@ -203,7 +203,7 @@ void frmPlacardMain::List2_KeyUp()
         VScroll1->setValue(selected);
 }
 
-void frmPlacardMain::SetList1()
+void MainWindow::SetList1()
 {
     const int selected = selectedRow(List2);
     if (List1->count() == 0 || List2->count() == 0 || selected < 0)
@@ -222,7 +222,7 @@ void frmPlacardMain::SetList1()
     }
 }
 
-void frmPlacardMain::VScroll1_Change()
+void MainWindow::VScroll1_Change()
 {
     const int selected = selectedRow(List2);
     if (List2->count() <= 1 || m_context.listSyncBusy != 0 || selected < 0)
@@ -237,7 +237,7 @@ void frmPlacardMain::VScroll1_Change()
     }
 }
 
-void frmPlacardMain::moveSelectedItem()
+void MainWindow::moveSelectedItem()
 {
     // A drag of the scroll box can jump several places: the entry moves there,
     // which for one step is the exchange with its neighbour.

@@ -1,4 +1,4 @@
-#include "import/Form1.h"
+#include "import/DefinitionEditor.h"
 
 #include "core/ErrorLog.h"
 #include "import/DefinitionDatabase.h"
@@ -48,12 +48,12 @@ void refill(QComboBox* combo, const QStringList& items)
 
 } // namespace
 
-void Form1::Text21_LostFocus()
+void DefinitionEditor::Text21_LostFocus()
 {
     GetSettings(Text21->text());
 }
 
-void Form1::Command1_Click()
+void DefinitionEditor::Command1_Click()
 {
     const QString start = Text21->text().size() >= 4 ? Text21->text() : QString();
     const QString path = ui::prompter().openFile(u"Settings"_s, start, settingsFilter);
@@ -63,21 +63,21 @@ void Form1::Command1_Click()
     GetSettings(path);
 }
 
-void Form1::Command2_Click()
+void DefinitionEditor::Command2_Click()
 {
     const QString path = ui::prompter().openFile(u"Input"_s, Text22->text(), reportFilter);
     if (!path.isEmpty())
         Text22->setText(path);
 }
 
-void Form1::Command3_Click()
+void DefinitionEditor::Command3_Click()
 {
     const QString path = ui::prompter().openFile(u"Database"_s, Text23->text(), databaseFilter);
     if (!path.isEmpty())
         Text23->setText(path);
 }
 
-void Form1::Text23_Change()
+void DefinitionEditor::Text23_Change()
 {
     const QString path = Text23->text();
     if (path.isEmpty())
@@ -95,7 +95,7 @@ void Form1::Text23_Change()
     }
 }
 
-void Form1::Combo5_Click()
+void DefinitionEditor::Combo5_Click()
 {
     const QString table = Combo5->currentText();
     if (Text23->text().isEmpty() || table.isEmpty())
@@ -107,13 +107,13 @@ void Form1::Combo5_Click()
     }
 }
 
-void Form1::List1_Click()
+void DefinitionEditor::List1_Click()
 {
     if (selectedEntry() >= 0)
         ShowFieldInfo();
 }
 
-void Form1::Command6_Click()
+void DefinitionEditor::Command6_Click()
 {
     const std::pair<QWidget*, QString> required[] = {
         {Text1, u"No Line Number"_s}, {Text2, u"No Position"_s},  {Text3, u"No Length"_s},
@@ -132,7 +132,7 @@ void Form1::Command6_Click()
         AddFieldInfo(Combo6->currentText(), entry, -1);
 }
 
-void Form1::Command7_Click()
+void DefinitionEditor::Command7_Click()
 {
     const int index = selectedEntry();
     if (index < 0)
@@ -142,7 +142,7 @@ void Form1::Command7_Click()
         AddFieldInfo(Combo6->currentText(), entry, index);
 }
 
-void Form1::Command9_Click()
+void DefinitionEditor::Command9_Click()
 {
     const int index = selectedEntry();
     if (index < 0)
@@ -153,7 +153,7 @@ void Form1::Command9_Click()
         delete List1->takeItem(index);
 }
 
-void Form1::Command4_Click()
+void DefinitionEditor::Command4_Click()
 {
     const Definition saved = definition();
     try {
@@ -168,12 +168,12 @@ void Form1::Command4_Click()
     accept();
 }
 
-void Form1::Command5_Click()
+void DefinitionEditor::Command5_Click()
 {
     reject();
 }
 
-void Form1::GetSettings(const QString& path)
+void DefinitionEditor::GetSettings(const QString& path)
 {
     if (!QFileInfo(path).isFile())
         return;
@@ -183,7 +183,7 @@ void Form1::GetSettings(const QString& path)
     showDefinition(read);
 }
 
-void Form1::ResetSettings()
+void DefinitionEditor::ResetSettings()
 {
     List1->clear();
     for (QLineEdit* edit : {Text1, Text2, Text3, Text22, Text23})
@@ -203,7 +203,7 @@ void Form1::ResetSettings()
     chooseNeitherOption();
 }
 
-void Form1::ShowFieldInfo()
+void DefinitionEditor::ShowFieldInfo()
 {
     const int index = selectedEntry();
     if (index < 0)
@@ -217,7 +217,7 @@ void Form1::ShowFieldInfo()
     Combo7->setEditText(items.mid(4).join(u','));
 }
 
-void Form1::AddFieldInfo(const QString& fieldName, const QString& entry, int index)
+void DefinitionEditor::AddFieldInfo(const QString& fieldName, const QString& entry, int index)
 {
     QStringList entries = fieldEntries();
     int at = -1;
@@ -231,14 +231,14 @@ void Form1::AddFieldInfo(const QString& fieldName, const QString& entry, int ind
     setFieldEntries(entries, at);
 }
 
-void Form1::SortFields()
+void DefinitionEditor::SortFields()
 {
     QStringList entries = fieldEntries();
     importing::SortFields(entries);
     setFieldEntries(entries, -1);
 }
 
-Definition Form1::definition() const
+Definition DefinitionEditor::definition() const
 {
     Definition d;
     d.dataFile = Text22->text();
@@ -258,7 +258,7 @@ Definition Form1::definition() const
     return d;
 }
 
-void Form1::showDefinition(const Definition& d)
+void DefinitionEditor::showDefinition(const Definition& d)
 {
     Text22->setText(d.dataFile);
     // Setting the database lists its tables before the table name goes in.
@@ -282,7 +282,7 @@ void Form1::showDefinition(const Definition& d)
     setFieldEntries(d.fields, -1);
 }
 
-QStringList Form1::fieldEntries() const
+QStringList DefinitionEditor::fieldEntries() const
 {
     QStringList entries;
     for (int i = 0; i < List1->count(); ++i)
@@ -290,7 +290,7 @@ QStringList Form1::fieldEntries() const
     return entries;
 }
 
-void Form1::setFieldEntries(const QStringList& entries, int selected)
+void DefinitionEditor::setFieldEntries(const QStringList& entries, int selected)
 {
     const QSignalBlocker block(List1);
     List1->clear();
@@ -299,13 +299,13 @@ void Form1::setFieldEntries(const QStringList& entries, int selected)
         List1->setCurrentRow(selected);
 }
 
-int Form1::selectedEntry() const
+int DefinitionEditor::selectedEntry() const
 {
     const QListWidgetItem* item = List1->currentItem();
     return item && item->isSelected() ? List1->row(item) : -1;
 }
 
-QString Form1::editedEntry() const
+QString DefinitionEditor::editedEntry() const
 {
     return QStringList{Text1->text(), Text2->text(), Text3->text(), Combo6->currentText(),
                        Combo7->currentText()}
@@ -314,7 +314,7 @@ QString Form1::editedEntry() const
 
 // The list is kept in line and position order, so those must be numbers that
 // give a key; a bad length would only fail at import time.
-bool Form1::entryNumbersValid(const QString& entry)
+bool DefinitionEditor::entryNumbersValid(const QString& entry)
 {
     const auto parsed = [&entry]() -> bool {
         try {
@@ -332,7 +332,7 @@ bool Form1::entryNumbersValid(const QString& entry)
     return false;
 }
 
-void Form1::chooseNeitherOption()
+void DefinitionEditor::chooseNeitherOption()
 {
     for (QRadioButton* option : {Option1, Option2}) {
         option->setAutoExclusive(false);

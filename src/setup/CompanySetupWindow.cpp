@@ -1,4 +1,4 @@
-#include "setup/Form3.h"
+#include "setup/CompanySetupWindow.h"
 
 #include "core/AppContext.h"
 #include "core/ErrorLog.h"
@@ -6,8 +6,8 @@
 #include "printing/LoadLabels.h"
 #include "printing/PrinterSystem.h"
 #include "setup/CompanySetup.h"
+#include "setup/ElementEditor.h"
 #include "setup/StepHelpers.h"
-#include "setup/frmPrintInfo.h"
 #include "ui/Prompts.h"
 
 #include <QAbstractItemView>
@@ -57,12 +57,13 @@ std::function<void()>& programEnd()
 
 } // namespace
 
-void Form3::setProgramEnd(std::function<void()> end)
+void CompanySetupWindow::setProgramEnd(std::function<void()> end)
 {
     programEnd() = std::move(end);
 }
 
-Form3::Form3(core::AppContext& context, printing::PrinterSystem& printers, QWidget* parent)
+CompanySetupWindow::CompanySetupWindow(core::AppContext& context, printing::PrinterSystem& printers,
+                                       QWidget* parent)
     : QDialog(parent)
     , m_context(context)
     , m_printers(printers)
@@ -74,9 +75,9 @@ Form3::Form3(core::AppContext& context, printing::PrinterSystem& printers, QWidg
     Form_Load();
 }
 
-Form3::~Form3() = default;
+CompanySetupWindow::~CompanySetupWindow() = default;
 
-void Form3::createControls()
+void CompanySetupWindow::createControls()
 {
     Combo2 = new QComboBox(this);
     Combo2->setEditable(true);
@@ -117,10 +118,10 @@ void Form3::createControls()
     Command1->setObjectName(u"Command1"_s);
     Command2 = new QPushButton(u"&Cancel"_s, this);
     Command2->setObjectName(u"Command2"_s);
-    m_editor = new frmPrintInfo(m_context, *this, this);
+    m_editor = new ElementEditor(m_context, *this, this);
 }
 
-void Form3::arrangeControls()
+void CompanySetupWindow::arrangeControls()
 {
     auto* texts = new QGridLayout;
     for (int n = 0; n < labelRows; ++n) {
@@ -184,7 +185,7 @@ void Form3::arrangeControls()
     setTabOrderOfControls();
 }
 
-void Form3::setTabOrderOfControls()
+void CompanySetupWindow::setTabOrderOfControls()
 {
     // The texts first, as a dealer types them; then the switches and their
     // layout buttons, the numbers, the stock and the printer, and the buttons.
@@ -201,22 +202,22 @@ void Form3::setTabOrderOfControls()
         setTabOrder(order[i - 1], order[i]);
 }
 
-void Form3::connectEvents()
+void CompanySetupWindow::connectEvents()
 {
     connect(Combo2, &QComboBox::activated, this, [this] {
         m_nameTyped = false;
         Combo2_Click();
     });
-    connect(Combo2->lineEdit(), &QLineEdit::textEdited, this, &Form3::Combo2_Change);
-    connect(Combo3, &QComboBox::activated, this, &Form3::Combo3_Click);
+    connect(Combo2->lineEdit(), &QLineEdit::textEdited, this, &CompanySetupWindow::Combo2_Change);
+    connect(Combo3, &QComboBox::activated, this, &CompanySetupWindow::Combo3_Click);
     Combo3->installEventFilter(this);
-    connect(Command1, &QPushButton::clicked, this, &Form3::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &Form3::Command2_Click);
+    connect(Command1, &QPushButton::clicked, this, &CompanySetupWindow::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &CompanySetupWindow::Command2_Click);
     for (int n = 0; n < printing::layoutElementCount; ++n)
         connect(Command3[size_t(n)], &QPushButton::clicked, this, [this, n] { Command3_Click(n); });
 }
 
-bool Form3::eventFilter(QObject* watched, QEvent* event)
+bool CompanySetupWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Combo3 && event->type() == QEvent::FocusIn)
         Combo3_GotFocus();
@@ -226,25 +227,25 @@ bool Form3::eventFilter(QObject* watched, QEvent* event)
 }
 
 // The stock box stays narrow beside the numbers and opens up while it is used.
-void Form3::Combo3_GotFocus()
+void CompanySetupWindow::Combo3_GotFocus()
 {
     Combo3->setFixedWidth(Combo3->fontMetrics().averageCharWidth() * 40);
 }
 
-void Form3::Combo3_LostFocus()
+void CompanySetupWindow::Combo3_LostFocus()
 {
     Combo3->setFixedWidth(Combo3->fontMetrics().averageCharWidth() * 12);
     Combo3->view()->setMinimumWidth(Combo3->fontMetrics().averageCharWidth() * 40);
 }
 
-QString Form3::text1(int index) const
+QString CompanySetupWindow::text1(int index) const
 {
     if (index == disclaimerIndex)
         return Text1_13->toPlainText();
     return Text1.at(size_t(index))->text();
 }
 
-void Form3::setText1(int index, const QString& text)
+void CompanySetupWindow::setText1(int index, const QString& text)
 {
     if (index == disclaimerIndex)
         Text1_13->setPlainText(text);
@@ -252,7 +253,7 @@ void Form3::setText1(int index, const QString& text)
         Text1.at(size_t(index))->setText(text);
 }
 
-std::optional<qint16> Form3::chosenLabelId() const
+std::optional<qint16> CompanySetupWindow::chosenLabelId() const
 {
     const QVariant data = Combo3->currentData();
     if (Combo3->currentIndex() < 0 || !data.isValid())
@@ -260,7 +261,7 @@ std::optional<qint16> Form3::chosenLabelId() const
     return qint16(data.toInt());
 }
 
-std::optional<qint16> Form3::chosenCompany() const
+std::optional<qint16> CompanySetupWindow::chosenCompany() const
 {
     const QVariant data = Combo2->currentData();
     if (m_nameTyped || Combo2->currentIndex() < 0 || !data.isValid())
@@ -268,7 +269,7 @@ std::optional<qint16> Form3::chosenCompany() const
     return qint16(data.toInt());
 }
 
-void Form3::Form_Load()
+void CompanySetupWindow::Form_Load()
 {
     const QString failed = u"Error in LoadForm3"_s;
     loggedStep(failed, [this] { fillPrinters(); });
@@ -281,13 +282,13 @@ void Form3::Form_Load()
     });
 }
 
-void Form3::fillPrinters()
+void CompanySetupWindow::fillPrinters()
 {
     Combo1->addItems(m_printers.printerNames());
     Combo1->setCurrentIndex(-1);
 }
 
-void Form3::selectDefaultPrinter()
+void CompanySetupWindow::selectDefaultPrinter()
 {
     int index = Combo1->findText(QPrinterInfo::defaultPrinterName());
     // Without a system default the first printer (the built-in one) serves.
@@ -296,7 +297,7 @@ void Form3::selectDefaultPrinter()
     Combo1->setCurrentIndex(index);
 }
 
-void Form3::fillLabelStocks()
+void CompanySetupWindow::fillLabelStocks()
 {
     core::CloseResultSet(m_context.company);
     m_context.company.open(u"SELECT * FROM LabelInfo ORDER BY LabelID"_s);
@@ -312,7 +313,7 @@ void Form3::fillLabelStocks()
     Combo3->setCurrentIndex(-1);
 }
 
-void Form3::fillCompanies()
+void CompanySetupWindow::fillCompanies()
 {
     core::CloseResultSet(m_context.company);
     m_context.company.open(u"SELECT pkey, s0 FROM Companies ORDER BY pkey"_s);
@@ -333,19 +334,19 @@ void Form3::fillCompanies()
     m_nameTyped = false;
 }
 
-void Form3::Combo2_Click()
+void CompanySetupWindow::Combo2_Click()
 {
     if (m_context.StopFlag != 0)
         return;
     LoadSetup();
 }
 
-void Form3::Combo2_Change()
+void CompanySetupWindow::Combo2_Change()
 {
     m_nameTyped = true;
 }
 
-void Form3::clearFields()
+void CompanySetupWindow::clearFields()
 {
     for (int n = 0; n < printing::layoutElementCount; ++n) {
         Check1[size_t(n)]->setChecked(false);
@@ -355,7 +356,7 @@ void Form3::clearFields()
         setText1(k, QString());
 }
 
-void Form3::LoadSetup()
+void CompanySetupWindow::LoadSetup()
 {
     const std::optional<qint16> pkey = chosenCompany();
     if (!pkey) {
@@ -387,7 +388,7 @@ void Form3::LoadSetup()
     loggedStep(failed, [this] { loadWorkingLayout(); });
 }
 
-void Form3::showCompany()
+void CompanySetupWindow::showCompany()
 {
     const core::ResultSet& row = m_context.company;
     for (int n = 0; n < printing::layoutElementCount; ++n) {
@@ -402,7 +403,7 @@ void Form3::showCompany()
     setText1(16, numberText(row.value(u"yadj"_s)));
 }
 
-void Form3::selectPrinterSetting()
+void CompanySetupWindow::selectPrinterSetting()
 {
     const QString wanted = core::RegGetValue(u"Printer"_s, QString());
     const int index = Combo1->findText(wanted, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -415,7 +416,7 @@ void Form3::selectPrinterSetting()
         ui::msgBox(u"Printer: "_s + wanted + u" not found"_s);
 }
 
-void Form3::selectCompanyStock()
+void CompanySetupWindow::selectCompanyStock()
 {
     m_companyLabelId.reset();
     const QVariant labelId = m_context.company.value(u"labelid"_s);
@@ -432,13 +433,13 @@ void Form3::selectCompanyStock()
                        u", Default Labels Loaded"_s);
 }
 
-void Form3::selectLabelEntry(std::optional<qint16> labelId)
+void CompanySetupWindow::selectLabelEntry(std::optional<qint16> labelId)
 {
     const ListChange change(m_context.StopFlag);
     Combo3->setCurrentIndex(labelId ? Combo3->findData(int(*labelId)) : -1);
 }
 
-qint16 Form3::loadIntoWorking(qint16 labelId, qint16 fromCompany)
+qint16 CompanySetupWindow::loadIntoWorking(qint16 labelId, qint16 fromCompany)
 {
     // The program's stock settings belong to the program's layout; the working
     // copy must not change them before a save.
@@ -450,7 +451,7 @@ qint16 Form3::loadIntoWorking(qint16 labelId, qint16 fromCompany)
     return result;
 }
 
-void Form3::loadWorkingLayout()
+void CompanySetupWindow::loadWorkingLayout()
 {
     if (!m_companyLabelId)
         return;
@@ -471,13 +472,13 @@ void Form3::loadWorkingLayout()
     endProgram();
 }
 
-void Form3::markElementButtons(const QString& mark)
+void CompanySetupWindow::markElementButtons(const QString& mark)
 {
     for (QPushButton* button : Command3)
         button->setText(mark);
 }
 
-void Form3::Combo3_Click()
+void CompanySetupWindow::Combo3_Click()
 {
     if (m_context.StopFlag != 0)
         return;
@@ -498,7 +499,7 @@ void Form3::Combo3_Click()
     }
 }
 
-void Form3::takeChosenStock(qint16 labelId)
+void CompanySetupWindow::takeChosenStock(qint16 labelId)
 {
     // A company not yet stored has no layout of its own to look for.
     const bool hasCompanyRow = m_context.company.isOpen() && !m_context.company.eof();
@@ -527,13 +528,13 @@ void Form3::takeChosenStock(qint16 labelId)
 }
 
 // A stock is made for its own column distance; the dealer may still change it.
-void Form3::showOwnColumnDistance()
+void CompanySetupWindow::showOwnColumnDistance()
 {
     if (const std::optional<double> own = printing::ownColumnDistance(m_workingStock))
         setText1(14, QString::number(*own));
 }
 
-printing::ElementSwitches Form3::switchesShown() const
+printing::ElementSwitches CompanySetupWindow::switchesShown() const
 {
     printing::ElementSwitches prints;
     for (int n = 0; n < printing::layoutElementCount; ++n)
@@ -543,7 +544,7 @@ printing::ElementSwitches Form3::switchesShown() const
 
 // What a save would print at: a number as typed; an empty box the stock's own
 // distance; other text leaves the stored distance.
-double Form3::columnDistanceShown() const
+double CompanySetupWindow::columnDistanceShown() const
 {
     if (const std::optional<double> typed = inchesText(text1(14)))
         return *typed;
@@ -555,8 +556,8 @@ double Form3::columnDistanceShown() const
     return printing::ownColumnDistance(m_workingStock).value_or(0);
 }
 
-QString Form3::offSheetProblem(const printing::LayoutTable& layout,
-                               const printing::ElementSwitches& prints) const
+QString CompanySetupWindow::offSheetProblem(const printing::LayoutTable& layout,
+                                            const printing::ElementSwitches& prints) const
 {
     printing::SheetPlacement placement;
     placement.columnDistance = columnDistanceShown();
@@ -566,7 +567,7 @@ QString Form3::offSheetProblem(const printing::LayoutTable& layout,
     return printing::offSheetProblem(layout, prints, m_workingStock, placement);
 }
 
-void Form3::Command3_Click(int index)
+void CompanySetupWindow::Command3_Click(int index)
 {
     try {
         m_editor->setElement(index);
@@ -577,18 +578,18 @@ void Form3::Command3_Click(int index)
     }
 }
 
-void Form3::Command2_Click()
+void CompanySetupWindow::Command2_Click()
 {
     reject();
 }
 
-void Form3::reopenCompany(qint16 pkey)
+void CompanySetupWindow::reopenCompany(qint16 pkey)
 {
     core::CloseResultSet(m_context.company);
     m_context.company.open(u"SELECT * FROM Companies WHERE pkey = ?"_s, {pkey}, u"Companies"_s);
 }
 
-void Form3::endProgram()
+void CompanySetupWindow::endProgram()
 {
     if (programEnd()) {
         programEnd()();

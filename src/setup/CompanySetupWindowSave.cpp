@@ -1,14 +1,14 @@
 // Saving and closing the setup window.
 
 #include "core/TimeStamp.h"
-#include "setup/Form3.h"
+#include "setup/CompanySetupWindow.h"
 
 #include "core/AppContext.h"
 #include "core/ErrorLog.h"
 #include "core/Settings.h"
 #include "setup/CompanySetup.h"
+#include "setup/ElementEditor.h"
 #include "setup/StepHelpers.h"
-#include "setup/frmPrintInfo.h"
 #include "ui/Prompts.h"
 
 #include <QCheckBox>
@@ -28,7 +28,7 @@ const QString companyChangedMessage =
 
 } // namespace
 
-void Form3::Command1_Click()
+void CompanySetupWindow::Command1_Click()
 {
     try {
         if (validForSave())
@@ -43,7 +43,7 @@ void Form3::Command1_Click()
     }
 }
 
-bool Form3::validForSave()
+bool CompanySetupWindow::validForSave()
 {
     const QString name = Combo2->currentText();
     if (name == u"Add New"_s || name.trimmed().isEmpty()) {
@@ -74,7 +74,7 @@ bool Form3::validForSave()
     return true;
 }
 
-CompanyValues Form3::valuesFromWindow(qint16 labelId) const
+CompanyValues CompanySetupWindow::valuesFromWindow(qint16 labelId) const
 {
     CompanyValues values;
     for (int n = 0; n < printing::layoutElementCount; ++n)
@@ -93,7 +93,7 @@ CompanyValues Form3::valuesFromWindow(qint16 labelId) const
     return values;
 }
 
-void Form3::save()
+void CompanySetupWindow::save()
 {
     const std::optional<qint16> existing = chosenCompany();
     const qint16 labelId = *chosenLabelId();
@@ -119,7 +119,7 @@ void Form3::save()
     accept();
 }
 
-void Form3::loggedReopen(std::optional<qint16> company)
+void CompanySetupWindow::loggedReopen(std::optional<qint16> company)
 {
     try {
         reopenCompany(company.value_or(m_context.CompID));
@@ -129,7 +129,7 @@ void Form3::loggedReopen(std::optional<qint16> company)
 }
 
 // The workstation now works for the saved company.
-void Form3::takeSavedCompany(qint16 pkey, bool added)
+void CompanySetupWindow::takeSavedCompany(qint16 pkey, bool added)
 {
     core::RegSaveValue(u"Printer"_s, Combo1->currentText());
     core::RegSaveValue(u"CompID"_s, QString::number(pkey));
@@ -145,7 +145,7 @@ void Form3::takeSavedCompany(qint16 pkey, bool added)
         loggedStep(u"Error in Save Setup"_s, [this, pkey] { relistCompanies(pkey); });
 }
 
-void Form3::relistCompanies(qint16 selected)
+void CompanySetupWindow::relistCompanies(qint16 selected)
 {
     core::ResultSet rows(m_context.db);
     rows.open(u"SELECT pkey, s0 FROM Companies ORDER BY pkey"_s);
@@ -157,7 +157,7 @@ void Form3::relistCompanies(qint16 selected)
     m_nameTyped = false;
 }
 
-void Form3::done(int result)
+void CompanySetupWindow::done(int result)
 {
     if (!m_unloaded) {
         m_unloaded = true;
@@ -166,7 +166,7 @@ void Form3::done(int result)
     QDialog::done(result);
 }
 
-void Form3::Form_Unload()
+void CompanySetupWindow::Form_Unload()
 {
     m_editor->hide();
     const QString missing =

@@ -1,5 +1,5 @@
 // The main window's vehicle fields: look-up, save with its checks, reset, delete.
-#include "vehicles/frmPlacardMain.h"
+#include "vehicles/MainWindow.h"
 
 #include "core/AppContext.h"
 #include "core/ErrorLog.h"
@@ -67,7 +67,7 @@ QString errorDescription()
 
 } // namespace
 
-void frmPlacardMain::Text1_LostFocus(int index)
+void MainWindow::Text1_LostFocus(int index)
 {
     if (index > 1 || m_loaded)
         return;
@@ -78,7 +78,7 @@ void frmPlacardMain::Text1_LostFocus(int index)
     }
 }
 
-void frmPlacardMain::lookUp(int index)
+void MainWindow::lookUp(int index)
 {
     const QString text = Text1[size_t(index)]->text().trimmed();
     if (text.isEmpty())
@@ -96,7 +96,7 @@ void frmPlacardMain::lookUp(int index)
         showServiceAgreement(m_context.vehicles.value(u"servagree"_s).toString());
 }
 
-void frmPlacardMain::showVehicle()
+void MainWindow::showVehicle()
 {
     const core::ResultSet& row = m_context.vehicles;
     LoadedVehicle vehicle;
@@ -115,7 +115,7 @@ void frmPlacardMain::showVehicle()
     m_loaded = std::move(vehicle);
 }
 
-void frmPlacardMain::showServiceAgreement(const QString& stored)
+void MainWindow::showServiceAgreement(const QString& stored)
 {
     Text1[3]->setText(stored);
     // Saved without a text, the vehicle saves again without one.
@@ -124,7 +124,7 @@ void frmPlacardMain::showServiceAgreement(const QString& stored)
     Text1[3]->setEnabled(Check1->isChecked());
 }
 
-void frmPlacardMain::selectStoredModel(const QString& model)
+void MainWindow::selectStoredModel(const QString& model)
 {
     // A model stored in another case still selects its entry, so the save takes
     // the entry's car/truck code and never a neighbour's.
@@ -143,7 +143,7 @@ void frmPlacardMain::selectStoredModel(const QString& model)
     Combo2->setEditText(found >= 0 ? Combo2->itemText(found) : model);
 }
 
-void frmPlacardMain::showItemLines(const std::vector<ItemLine>& lines)
+void MainWindow::showItemLines(const std::vector<ItemLine>& lines)
 {
     m_context.listSyncBusy = 255;
     List2->clear();
@@ -158,7 +158,7 @@ void frmPlacardMain::showItemLines(const std::vector<ItemLine>& lines)
     m_context.listSyncBusy = 0;
 }
 
-void frmPlacardMain::Command1_Click()
+void MainWindow::Command1_Click()
 {
     // A click that comes while a question is open is dropped; the checks of a
     // box just left come first, and a check that had something to say ends
@@ -175,7 +175,7 @@ void frmPlacardMain::Command1_Click()
     }
 }
 
-void frmPlacardMain::save()
+void MainWindow::save()
 {
     QString stockNumber;
     std::optional<int> target;
@@ -195,7 +195,7 @@ void frmPlacardMain::save()
     writeVehicle(entry, target);
 }
 
-bool frmPlacardMain::validStockNumber(QString& stockNumber, std::optional<int>& target)
+bool MainWindow::validStockNumber(QString& stockNumber, std::optional<int>& target)
 {
     stockNumber = Text1[0]->text().trimmed().toUpper();
     // Blanks alone would store a vehicle without a stock number.
@@ -228,7 +228,7 @@ bool frmPlacardMain::validStockNumber(QString& stockNumber, std::optional<int>& 
     return true;
 }
 
-bool frmPlacardMain::validVin()
+bool MainWindow::validVin()
 {
     const QString vin = Text1[1]->text();
     if (vin.isEmpty())
@@ -246,7 +246,7 @@ bool frmPlacardMain::validVin()
     return true;
 }
 
-bool frmPlacardMain::validModel(QString& model)
+bool MainWindow::validModel(QString& model)
 {
     model = Combo2->currentText().trimmed();
     if (model.isEmpty()) {
@@ -266,7 +266,7 @@ bool frmPlacardMain::validModel(QString& model)
     return false;
 }
 
-bool frmPlacardMain::validMsrp(double& msrp)
+bool MainWindow::validMsrp(double& msrp)
 {
     const std::optional<double> amount = msrpAmount(Text1[2]->text());
     if (!amount) {
@@ -278,7 +278,7 @@ bool frmPlacardMain::validMsrp(double& msrp)
     return true;
 }
 
-bool frmPlacardMain::validServiceAgreement()
+bool MainWindow::validServiceAgreement()
 {
     if (Check1->isChecked() && Text1[3]->text().trimmed().isEmpty()) {
         ui::msgBox(u"Must have a valid Service Agreement Text"_s);
@@ -288,7 +288,7 @@ bool frmPlacardMain::validServiceAgreement()
     return true;
 }
 
-std::optional<qint32> frmPlacardMain::chosenKind(const QString& model)
+std::optional<qint32> MainWindow::chosenKind(const QString& model)
 {
     const int selected = setup::selectedModel(*Combo2);
     if (selected >= 0 && Combo2->itemText(selected).compare(model, Qt::CaseInsensitive) == 0)
@@ -296,7 +296,7 @@ std::optional<qint32> frmPlacardMain::chosenKind(const QString& model)
     return modelKind(m_context, model);
 }
 
-std::vector<CatalogueItem> frmPlacardMain::itemsToSave()
+std::vector<CatalogueItem> MainWindow::itemsToSave()
 {
     std::vector<CatalogueItem> items;
     for (int i = 0; i < List1->count() && i < int(m_catalogue.size()); ++i) {
@@ -321,14 +321,14 @@ std::vector<CatalogueItem> frmPlacardMain::itemsToSave()
     return items;
 }
 
-std::optional<qint64> frmPlacardMain::versionRead(std::optional<int> target) const
+std::optional<qint64> MainWindow::versionRead(std::optional<int> target) const
 {
     if (m_loaded && target == m_loaded->key)
         return m_loaded->version;
     return std::nullopt;
 }
 
-void frmPlacardMain::writeVehicle(const VehicleEntry& entry, std::optional<int> target)
+void MainWindow::writeVehicle(const VehicleEntry& entry, std::optional<int> target)
 {
     try {
         saveVehicle(m_context, entry, itemsToSave(), target, versionRead(target));
@@ -352,7 +352,7 @@ void frmPlacardMain::writeVehicle(const VehicleEntry& entry, std::optional<int> 
     resetWindow();
 }
 
-void frmPlacardMain::resetWindow()
+void MainWindow::resetWindow()
 {
     if (m_loaded) {
         Check1->setChecked(m_entryServiceAgreement.available);
@@ -376,7 +376,7 @@ void frmPlacardMain::resetWindow()
 }
 
 // Deletes the vehicle on screen as it was loaded, whatever its boxes say now.
-void frmPlacardMain::mnuDelete_Click()
+void MainWindow::mnuDelete_Click()
 {
     if (!m_loaded)
         return;

@@ -1,21 +1,21 @@
-#include "vehicles/frmPlacardMain.h"
+#include "vehicles/MainWindow.h"
 
-#include "catalogue/frmPlacardItems.h"
+#include "catalogue/CatalogueWindow.h"
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "import/ReportImportExport.h"
 #include "import/ReportImportFeedback.h"
-#include "printing/Form5.h"
+#include "printing/PrintBatchWindow.h"
 #include "printing/VehicleList.h"
-#include "setup/Form2.h"
-#include "setup/Form3.h"
+#include "setup/AddModelDialog.h"
+#include "setup/CompanySetupWindow.h"
 #include "setup/ModelList.h"
 #include "support/RecordingPage.h"
 #include "support/ScriptedPrompter.h"
 #include "support/StickerFixture.h"
 #include "support/TestText.h"
+#include "vehicles/AboutBox.h"
 #include "vehicles/UserGuide.h"
-#include "vehicles/frmPlacardAbout.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,7 +63,7 @@ protected:
              {std::pair{u"Civic"_s, 0}, std::pair{u"F150"_s, 1}, std::pair{u"Accord"_s, 0}})
             context.db.execute(u"INSERT INTO Models (compid, model, cartruck) VALUES (?, ?, ?)"_s,
                                {context.CompID, model, kind});
-        window = std::make_unique<vehicles::frmPlacardMain>(context, printers);
+        window = std::make_unique<vehicles::MainWindow>(context, printers);
         setup::fillModelList(context, *window->Combo2, QString());
         window->show();
         QApplication::setActiveWindow(window.get());
@@ -157,7 +157,7 @@ protected:
     core::AppContext& context = fixture.context;
     RecordingPrinterSystem printers;
     ScriptedPrompter prompts;
-    std::unique_ptr<vehicles::frmPlacardMain> window;
+    std::unique_ptr<vehicles::MainWindow> window;
 };
 
 TEST_F(MainWindowTest, OpensWithTheCatalogueAndTheDefaultItemsTicked)
@@ -445,7 +445,7 @@ TEST_F(MainWindowTest, AModelAddedDuringTheSaveIsUsedAndACancelledOneStopsIt)
 {
     enter(u"N1"_s, QString(), u"Pinto"_s, u"100"_s);
     prompts.answer(Answer::Yes).answerModal([this](QWidget& w) {
-        EXPECT_NE(dynamic_cast<setup::Form2*>(&w), nullptr);
+        EXPECT_NE(dynamic_cast<setup::AddModelDialog*>(&w), nullptr);
         EXPECT_FALSE(window->isVisible());
         return 0;
     });
@@ -818,7 +818,7 @@ class TwoWorkstationsTest : public MainWindowTest {
 protected:
     struct Workstation {
         core::AppContext context;
-        std::unique_ptr<vehicles::frmPlacardMain> window;
+        std::unique_ptr<vehicles::MainWindow> window;
     };
 
     void openElsewhere(Workstation& other)
@@ -826,11 +826,11 @@ protected:
         fixture.home.openDatabase(other.context.db);
         other.context.CompID = context.CompID;
         other.context.logonUser = context.logonUser;
-        other.window = std::make_unique<vehicles::frmPlacardMain>(other.context, printers);
+        other.window = std::make_unique<vehicles::MainWindow>(other.context, printers);
         setup::fillModelList(other.context, *other.window->Combo2, QString());
     }
 
-    static void tickIn(vehicles::frmPlacardMain& w, const QString& pn, bool on)
+    static void tickIn(vehicles::MainWindow& w, const QString& pn, bool on)
     {
         for (int i = 0; i < w.List1->count(); ++i) {
             if (w.List1->item(i)->text().startsWith(pn + u' '))
@@ -838,7 +838,7 @@ protected:
         }
     }
 
-    static void findInPrintWindow(printing::Form5& print, const QString& stock)
+    static void findInPrintWindow(printing::PrintBatchWindow& print, const QString& stock)
     {
         print.Option1[0]->setChecked(true);
         print.Option1_MouseUp(0);
@@ -850,7 +850,7 @@ protected:
     void searchInThePrintWindow(const QString& stock)
     {
         prompts.answerModal([stock](QWidget& w) {
-            findInPrintWindow(dynamic_cast<printing::Form5&>(w), stock);
+            findInPrintWindow(dynamic_cast<printing::PrintBatchWindow&>(w), stock);
             return 0;
         });
         window->print->trigger();
@@ -944,7 +944,7 @@ TEST_F(TwoWorkstationsTest, AStickerPrintedElsewhereIsNotUndoneByAnEarlierReadin
     other.context.labelStock = context.labelStock;
     other.context.company.open(u"SELECT * FROM Companies WHERE pkey = ?"_s, {context.CompID},
                                u"Companies"_s);
-    printing::Form5 print(other.context, printers);
+    printing::PrintBatchWindow print(other.context, printers);
     findInPrintWindow(print, u"R24018"_s);
     prompts.answer(Answer::Yes);
     print.Command1_Click();
@@ -1235,7 +1235,7 @@ TEST_F(MainWindowTest, AMissingPartNumberOpensTheCatalogueWithIt)
     window->Text2->setText(u"new-9"_s);
     window->Text2_KeyUp();
     prompts.answer(Answer::Yes).answerModal([this](QWidget& w) {
-        auto* items = dynamic_cast<catalogue::frmPlacardItems*>(&w);
+        auto* items = dynamic_cast<catalogue::CatalogueWindow*>(&w);
         EXPECT_NE(items, nullptr);
         if (items) {
             EXPECT_EQ(str(items->Text1[0]->text()), "NEW-9");
@@ -1253,7 +1253,7 @@ TEST_F(MainWindowTest, AMissingPartNumberOpensTheCatalogueWithIt)
 TEST_F(MainWindowTest, MenusOpenTheirWindowsWhileTheMainWindowHides)
 {
     prompts.answerModal([this](QWidget& w) {
-        EXPECT_NE(dynamic_cast<printing::Form5*>(&w), nullptr);
+        EXPECT_NE(dynamic_cast<printing::PrintBatchWindow*>(&w), nullptr);
         EXPECT_FALSE(window->isVisible());
         return 0;
     });
@@ -1261,7 +1261,7 @@ TEST_F(MainWindowTest, MenusOpenTheirWindowsWhileTheMainWindowHides)
     EXPECT_TRUE(window->isVisible());
 
     prompts.answerModal([this](QWidget& w) {
-        EXPECT_NE(dynamic_cast<catalogue::frmPlacardItems*>(&w), nullptr);
+        EXPECT_NE(dynamic_cast<catalogue::CatalogueWindow*>(&w), nullptr);
         fixture.addItem(u"AAA-1"_s, u"First"_s, 5, 10);
         return 0;
     });
@@ -1314,7 +1314,7 @@ TEST_F(MainWindowTest, ASavedCompanyRenamesTheWindowAndRefillsTheModels)
                        "bold, underline, border, borderwidth, caps FROM DefPrintInfo WHERE "
                        "LabelID = 1"_s);
     prompts.answerModal([](QWidget& w) {
-        auto* setupWindow = dynamic_cast<setup::Form3*>(&w);
+        auto* setupWindow = dynamic_cast<setup::CompanySetupWindow*>(&w);
         EXPECT_NE(setupWindow, nullptr);
         if (setupWindow) {
             Q_EMIT setupWindow->companySaved();
@@ -1329,7 +1329,7 @@ TEST_F(MainWindowTest, ASavedCompanyRenamesTheWindowAndRefillsTheModels)
 TEST_F(MainWindowTest, ExitEndsTheProgramFromTheMenuAndTheButton)
 {
     int requests = 0;
-    QObject::connect(window.get(), &vehicles::frmPlacardMain::exitRequested,
+    QObject::connect(window.get(), &vehicles::MainWindow::exitRequested,
                      [&requests] { ++requests; });
     window->exit->trigger();
     window->Command2->click();
@@ -1341,7 +1341,7 @@ TEST_F(MainWindowTest, CancelDropsTheLoadedVehicleInsteadOfEndingTheProgram)
 {
     fixture.addVehicle(u"A100"_s, u"F150"_s, 1, 31250.5, {u"WLK-20"_s});
     int requests = 0;
-    QObject::connect(window.get(), &vehicles::frmPlacardMain::exitRequested,
+    QObject::connect(window.get(), &vehicles::MainWindow::exitRequested,
                      [&requests] { ++requests; });
     window->Text1[0]->setText(u"A100"_s);
     window->Text1_LostFocus(0);
@@ -1397,7 +1397,7 @@ TEST_F(MainWindowTest, AnImportedVehicleCompletedHereWaitsForItsSticker)
 
 TEST(AboutBoxTest, ShowsTheVersionAndClosesByItself)
 {
-    vehicles::frmPlacardAbout about;
+    vehicles::AboutBox about;
     EXPECT_TRUE(about.lblVersion->text().startsWith(u"Version "_s));
     EXPECT_EQ(about.lblVersion->text().count(u'.'), 2);
     EXPECT_EQ(str(about.lblPlatform->text()), "Platform 98,NT,2000,XP");

@@ -1,4 +1,4 @@
-#include "catalogue/frmPlacardItems.h"
+#include "catalogue/CatalogueWindow.h"
 
 #include "catalogue/ItemCatalogue.h"
 #include "core/Amount.h"
@@ -51,7 +51,7 @@ constexpr int visibleItems = 12;
 
 } // namespace
 
-frmPlacardItems::frmPlacardItems(core::AppContext& context, const QString& pendingPartNumber,
+CatalogueWindow::CatalogueWindow(core::AppContext& context, const QString& pendingPartNumber,
                                  QWidget* parent)
     : QDialog(parent)
     , m_context(context)
@@ -65,12 +65,12 @@ frmPlacardItems::frmPlacardItems(core::AppContext& context, const QString& pendi
     Form_Load();
 }
 
-frmPlacardItems::~frmPlacardItems()
+CatalogueWindow::~CatalogueWindow()
 {
     core::CloseResultSet(m_own);
 }
 
-void frmPlacardItems::createControls()
+void CatalogueWindow::createControls()
 {
     const QString captions[] = {u"Part Number : "_s, u"Description : "_s, u"Amount : "_s,
                                 u"Position : "_s,    u"Default :  "_s,    u"Included Items :  "_s};
@@ -117,10 +117,10 @@ void frmPlacardItems::createControls()
     List2->setObjectName(u"List2"_s);
     Combo1->setObjectName(u"Combo1"_s);
     Label2->setObjectName(u"Label2"_s);
-    setObjectName(u"frmPlacardItems"_s);
+    setObjectName(u"catalogueWindow"_s);
 }
 
-void frmPlacardItems::arrangeControls()
+void CatalogueWindow::arrangeControls()
 {
     auto* fields = new QGridLayout;
     fields->addWidget(Label1[0], 0, 0);
@@ -167,11 +167,11 @@ void frmPlacardItems::arrangeControls()
     layout->addLayout(buttons);
 }
 
-void frmPlacardItems::connectEvents()
+void CatalogueWindow::connectEvents()
 {
     connect(Command1[Exit], &QPushButton::clicked, this, [this] { Command1_Click(Exit); });
     connect(Command1[Save], &QPushButton::clicked, this, [this] { Command1_Click(Save); });
-    connect(Command2, &QPushButton::clicked, this, &frmPlacardItems::Command2_Click);
+    connect(Command2, &QPushButton::clicked, this, &CatalogueWindow::Command2_Click);
     connect(List1, &QListWidget::currentRowChanged, this, [this] { List1_Click(); });
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
     connect(List2, &QListWidget::itemDoubleClicked, this, [this] { List2_DblClick(); });
@@ -181,7 +181,7 @@ void frmPlacardItems::connectEvents()
         watched->installEventFilter(this);
 }
 
-bool frmPlacardItems::eventFilter(QObject* watched, QEvent* event)
+bool CatalogueWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (ui::enterPressed(event)) {
         // Enter in the includes box adds the line; on a button it presses it.
@@ -197,7 +197,7 @@ bool frmPlacardItems::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmPlacardItems::Form_Load()
+void CatalogueWindow::Form_Load()
 {
     try {
         RefreshList();
@@ -215,7 +215,7 @@ void frmPlacardItems::Form_Load()
         Text1[PartNumber]->setText(m_pendingPartNumber);
 }
 
-void frmPlacardItems::RefreshList()
+void CatalogueWindow::RefreshList()
 {
     const QSignalBlocker blocker(List1);
     List1->clear();
@@ -225,7 +225,7 @@ void frmPlacardItems::RefreshList()
         List1->addItem(itemListLine(items));
 }
 
-void frmPlacardItems::List1_Click()
+void CatalogueWindow::List1_Click()
 {
     const int row = List1->currentRow();
     try {
@@ -239,7 +239,7 @@ void frmPlacardItems::List1_Click()
     }
 }
 
-void frmPlacardItems::clearFields()
+void CatalogueWindow::clearFields()
 {
     for (int field : {PartNumber, Description, IncludesLine, Amount})
         Text1[size_t(field)]->clear();
@@ -251,7 +251,7 @@ void frmPlacardItems::clearFields()
     m_itemKey.reset();
 }
 
-void frmPlacardItems::loadRow(int row)
+void CatalogueWindow::loadRow(int row)
 {
     core::ResultSet& items = m_context.items;
     items.moveFirst();
@@ -277,7 +277,7 @@ void frmPlacardItems::loadRow(int row)
     Command1[Save]->setText(updateCaption);
 }
 
-void frmPlacardItems::selectRow(int row)
+void CatalogueWindow::selectRow(int row)
 {
     {
         const QSignalBlocker blocker(List1);
@@ -286,7 +286,7 @@ void frmPlacardItems::selectRow(int row)
     List1_Click();
 }
 
-void frmPlacardItems::Command2_Click()
+void CatalogueWindow::Command2_Click()
 {
     QLineEdit* box = Text1[IncludesLine];
     const QString text = box->text();
@@ -306,7 +306,7 @@ void frmPlacardItems::Command2_Click()
     box->setFocus();
 }
 
-void frmPlacardItems::List2_DblClick()
+void CatalogueWindow::List2_DblClick()
 {
     QListWidgetItem* line = List2->currentItem();
     if (List2->count() == 0 || !line || !line->isSelected())
@@ -318,7 +318,7 @@ void frmPlacardItems::List2_DblClick()
     Text1[IncludesLine]->setFocus();
 }
 
-void frmPlacardItems::List1_DblClick()
+void CatalogueWindow::List1_DblClick()
 {
     const int row = List1->currentRow();
     if (List1->count() <= 1 || row < 1)
@@ -352,7 +352,7 @@ void frmPlacardItems::List1_DblClick()
     selectRow(0);
 }
 
-void frmPlacardItems::Command1_Click(int index)
+void CatalogueWindow::Command1_Click(int index)
 {
     if (index == Exit) {
         accept();
@@ -373,7 +373,7 @@ void frmPlacardItems::Command1_Click(int index)
     }
 }
 
-std::optional<double> frmPlacardItems::checkedAmount()
+std::optional<double> CatalogueWindow::checkedAmount()
 {
     const auto refuse = [](const QString& message, QWidget* field) {
         ui::msgBox(message);
@@ -396,7 +396,7 @@ std::optional<double> frmPlacardItems::checkedAmount()
     return amount;
 }
 
-void frmPlacardItems::save()
+void CatalogueWindow::save()
 {
     const std::optional<double> amount = checkedAmount();
     if (!amount)
@@ -425,7 +425,7 @@ void frmPlacardItems::save()
     selectRow(listRowOf(key));
 }
 
-bool frmPlacardItems::newPartNumberFree(const QString& partNumber)
+bool CatalogueWindow::newPartNumberFree(const QString& partNumber)
 {
     // Compared as it would be stored, so two long numbers that keep the same
     // first characters cannot both be added.
@@ -456,7 +456,7 @@ bool frmPlacardItems::newPartNumberFree(const QString& partNumber)
     return false;
 }
 
-int frmPlacardItems::listRowOf(qlonglong key)
+int CatalogueWindow::listRowOf(qlonglong key)
 {
     core::ResultSet& items = m_context.items;
     items.moveFirst();
@@ -467,7 +467,7 @@ int frmPlacardItems::listRowOf(qlonglong key)
     return 0;
 }
 
-void frmPlacardItems::resyncList()
+void CatalogueWindow::resyncList()
 {
     // After a failure the set's snapshot may hold what the database refused;
     // read it again, keeping the user's fields on their item's line, found by
@@ -490,7 +490,7 @@ void frmPlacardItems::resyncList()
 
 // The user was told of the other save and shown it in the list; as the
 // message says, saving again replaces it.
-void frmPlacardItems::takeListedVersion()
+void CatalogueWindow::takeListedVersion()
 {
     try {
         if (m_itemKey && listRowOf(*m_itemKey) > 0)

@@ -1,4 +1,4 @@
-#include "catalogue/frmPlacardItems.h"
+#include "catalogue/CatalogueWindow.h"
 
 #include "catalogue/ItemCatalogue.h"
 
@@ -47,7 +47,7 @@ class CatalogueWindow : public ::testing::Test {
 protected:
     void open(const QString& pending = {})
     {
-        form = std::make_unique<catalogue::frmPlacardItems>(context, pending);
+        form = std::make_unique<catalogue::CatalogueWindow>(context, pending);
         form->show();
         QApplication::setActiveWindow(form.get());
     }
@@ -137,7 +137,7 @@ protected:
     testing_support::StickerFixture fixture;
     core::AppContext& context = fixture.context;
     ScriptedPrompter prompts;
-    std::unique_ptr<catalogue::frmPlacardItems> form;
+    std::unique_ptr<catalogue::CatalogueWindow> form;
 };
 
 TEST_F(CatalogueWindow, OpensInAddModeOnTheCompanysActiveItems)
@@ -698,7 +698,7 @@ TEST_P(OtherItemSaveTest, IsNeverOverwrittenByAnEarlierReading)
     // The includes box checks a line against the sticker's layout.
     elsewhere.layout = context.layout;
     elsewhere.labelStock = context.labelStock;
-    catalogue::frmPlacardItems other(elsewhere, QString());
+    catalogue::CatalogueWindow other(elsewhere, QString());
     other.List1->setCurrentRow(2);
     other.List1_Click();
     if (GetParam().onlyIncludesLines) {

@@ -1,4 +1,4 @@
-#include "setup/Form2.h"
+#include "setup/AddModelDialog.h"
 
 #include "core/AppContext.h"
 #include "core/ErrorLog.h"
@@ -21,21 +21,21 @@ namespace {
 const QString kinds[] = {u"Car"_s, u"Truck"_s};
 } // namespace
 
-Form2::Form2(core::AppContext& context, QComboBox& Combo2, QWidget* parent)
+AddModelDialog::AddModelDialog(core::AppContext& context, QComboBox& Combo2, QWidget* parent)
     : QDialog(parent)
     , m_context(context)
     , m_Combo2(Combo2)
 {
-    setObjectName(u"Form2"_s);
+    setObjectName(u"addModelDialog"_s);
     setWindowTitle(u"Add Model"_s);
     createControls();
     arrangeControls();
-    connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &Form2::Command2_Click);
+    connect(Command1, &QPushButton::clicked, this, &AddModelDialog::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &AddModelDialog::Command2_Click);
     Form_Load();
 }
 
-void Form2::createControls()
+void AddModelDialog::createControls()
 {
     // The accelerators do not show in the captions' text, only as underlines.
     Label1[0] = new QLabel(u"&Model :  "_s, this);
@@ -61,7 +61,7 @@ void Form2::createControls()
         control->setObjectName(QString::fromLatin1(name));
 }
 
-void Form2::arrangeControls()
+void AddModelDialog::arrangeControls()
 {
     auto* fields = new QFormLayout;
     fields->addRow(Label1[1], Combo1);
@@ -83,7 +83,7 @@ void Form2::arrangeControls()
     Text1->setMinimumWidth(Text1->fontMetrics().horizontalAdvance(QString(24, u'M')));
 }
 
-void Form2::Form_Load()
+void AddModelDialog::Form_Load()
 {
     Combo1->setCurrentIndex(-1);
     Text1->setText(m_Combo2.currentText());
@@ -91,7 +91,7 @@ void Form2::Form_Load()
     Combo1->setFocus();
 }
 
-void Form2::Command1_Click()
+void AddModelDialog::Command1_Click()
 {
     try {
         addModel();
@@ -101,12 +101,12 @@ void Form2::Command1_Click()
     }
 }
 
-void Form2::Command2_Click()
+void AddModelDialog::Command2_Click()
 {
     reject();
 }
 
-void Form2::addModel()
+void AddModelDialog::addModel()
 {
     const int cartruck = Combo1->currentIndex();
     if (cartruck < 0) {
@@ -127,7 +127,7 @@ void Form2::addModel()
         addNew(name, kinds[cartruck], cartruck);
 }
 
-void Form2::updateExisting(const QString& key, int cartruck)
+void AddModelDialog::updateExisting(const QString& key, int cartruck)
 {
     if (!ui::askYesNo(key + u" already exist.\rWould you like to update?"_s, u"Model Exist"_s)) {
         Text1->setFocus();
@@ -138,7 +138,7 @@ void Form2::updateExisting(const QString& key, int cartruck)
     accept();
 }
 
-void Form2::addNew(const QString& name, const QString& kind, int cartruck)
+void AddModelDialog::addNew(const QString& name, const QString& kind, int cartruck)
 {
     if (!ui::askYesNo(u"Add "_s + name + u" as a "_s + kind + u" to the Models Table?"_s,
                       u"Add Model"_s))

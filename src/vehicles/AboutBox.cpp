@@ -1,4 +1,4 @@
-#include "vehicles/frmPlacardAbout.h"
+#include "vehicles/AboutBox.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -42,14 +42,14 @@ QString versionText()
         .arg(PLACARD_VERSION_PATCH);
 }
 
-frmPlacardAbout::frmPlacardAbout(QWidget* parent)
+AboutBox::AboutBox(QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(u"About Placard"_s);
     createControls();
     arrangeControls();
-    connect(Command1, &QPushButton::clicked, this, &frmPlacardAbout::Command1_Click);
-    connect(Timer1, &QTimer::timeout, this, &frmPlacardAbout::Timer1_Timer);
+    connect(Command1, &QPushButton::clicked, this, &AboutBox::Command1_Click);
+    connect(Timer1, &QTimer::timeout, this, &AboutBox::Timer1_Timer);
     for (QObject* o : {static_cast<QObject*>(Frame1), static_cast<QObject*>(Label6),
                        static_cast<QObject*>(lblVersion), static_cast<QObject*>(lblPlatform),
                        static_cast<QObject*>(imgLogo)})
@@ -57,7 +57,7 @@ frmPlacardAbout::frmPlacardAbout(QWidget* parent)
     Form_Load();
 }
 
-void frmPlacardAbout::createControls()
+void AboutBox::createControls()
 {
     Frame1 = new QFrame(this);
     Frame1->setObjectName(u"Frame1"_s);
@@ -84,7 +84,7 @@ void frmPlacardAbout::createControls()
     Timer1->setSingleShot(true);
 }
 
-void frmPlacardAbout::arrangeControls()
+void AboutBox::arrangeControls()
 {
     auto* texts = new QVBoxLayout;
     texts->addWidget(Label6);
@@ -102,13 +102,13 @@ void frmPlacardAbout::arrangeControls()
     layout->addLayout(buttons);
 }
 
-void frmPlacardAbout::Form_Load()
+void AboutBox::Form_Load()
 {
     lblVersion->setText(versionText());
     Timer1->start();
 }
 
-bool frmPlacardAbout::eventFilter(QObject* watched, QEvent* event)
+bool AboutBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease && watched != Command1) {
         accept();
@@ -117,7 +117,7 @@ bool frmPlacardAbout::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmPlacardAbout::keyPressEvent(QKeyEvent*)
+void AboutBox::keyPressEvent(QKeyEvent*)
 {
     accept();
 }

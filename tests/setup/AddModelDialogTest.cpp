@@ -1,4 +1,4 @@
-#include "setup/Form2.h"
+#include "setup/AddModelDialog.h"
 
 #include "setup/ModelList.h"
 #include "setup/ModelListFixture.h"
@@ -29,13 +29,13 @@ constexpr int truck = 1;
 
 // The dialog on top, opened from a model box that holds the company's models
 // and the text the user typed.
-class Form2Test : public testing_support::ModelListFixture {
+class AddModelDialogTest : public testing_support::ModelListFixture {
 protected:
     void open(const QString& typed)
     {
         setup::fillModelList(context, Combo2, QString());
         Combo2.setEditText(typed);
-        form = std::make_unique<setup::Form2>(context, Combo2);
+        form = std::make_unique<setup::AddModelDialog>(context, Combo2);
         form->show();
         QApplication::setActiveWindow(form.get());
     }
@@ -66,10 +66,10 @@ protected:
     }
 
     ScriptedPrompter prompts;
-    std::unique_ptr<setup::Form2> form;
+    std::unique_ptr<setup::AddModelDialog> form;
 };
 
-TEST_F(Form2Test, OpensWithTheTypedNameAndNoKindChosen)
+TEST_F(AddModelDialogTest, OpensWithTheTypedNameAndNoKindChosen)
 {
     addModel(u"F150"_s, 1);
     open(u"Nova"_s);
@@ -93,9 +93,10 @@ struct RefusalCase {
     bool focusOnKind; // else on the name
 };
 
-class Form2Refuses : public Form2Test, public ::testing::WithParamInterface<RefusalCase> {};
+class AddModelDialogRefuses : public AddModelDialogTest,
+                              public ::testing::WithParamInterface<RefusalCase> {};
 
-TEST_P(Form2Refuses, WritesNothingAndStaysOpen)
+TEST_P(AddModelDialogRefuses, WritesNothingAndStaysOpen)
 {
     const RefusalCase& c = GetParam();
     open(QString());
@@ -116,7 +117,7 @@ const RefusalCase refusalCases[] = {
     {"EmptyName", car, QString(), "Must Enter Valid Model Description", false},
     {"BlankName", truck, u"   "_s, "Must Enter Valid Model Description", false},
 };
-INSTANTIATE_TEST_SUITE_P(Inputs, Form2Refuses, ::testing::ValuesIn(refusalCases),
+INSTANTIATE_TEST_SUITE_P(Inputs, AddModelDialogRefuses, ::testing::ValuesIn(refusalCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct NewModelCase {
@@ -127,9 +128,10 @@ struct NewModelCase {
     QString stored;
 };
 
-class Form2AddsNew : public Form2Test, public ::testing::WithParamInterface<NewModelCase> {};
+class AddModelDialogAddsNew : public AddModelDialogTest,
+                              public ::testing::WithParamInterface<NewModelCase> {};
 
-TEST_P(Form2AddsNew, StoresTheNameAsTypedAndSelectsIt)
+TEST_P(AddModelDialogAddsNew, StoresTheNameAsTypedAndSelectsIt)
 {
     const NewModelCase& c = GetParam();
     addModel(u"F150"_s, 1);
@@ -159,10 +161,10 @@ const NewModelCase newModelCases[] = {
     {"Truck", truck, u"Tundra"_s, "Add Tundra as a Truck to the Models Table?", u"Tundra"_s},
     {"QuoteInName", car, u"Smith's"_s, "Add Smith's as a Car to the Models Table?", u"Smith's"_s},
 };
-INSTANTIATE_TEST_SUITE_P(Names, Form2AddsNew, ::testing::ValuesIn(newModelCases),
+INSTANTIATE_TEST_SUITE_P(Names, AddModelDialogAddsNew, ::testing::ValuesIn(newModelCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Form2Test, NewModelAnsweredNoStaysOpenWithNothingWritten)
+TEST_F(AddModelDialogTest, NewModelAnsweredNoStaysOpenWithNothingWritten)
 {
     open(u"Civic"_s);
     prompts.answer(Answer::No);
@@ -174,7 +176,7 @@ TEST_F(Form2Test, NewModelAnsweredNoStaysOpenWithNothingWritten)
     EXPECT_EQ(Combo2.count(), 0);
 }
 
-TEST_F(Form2Test, ExistingModelInAnyCaseOnlyChangesItsKind)
+TEST_F(AddModelDialogTest, ExistingModelInAnyCaseOnlyChangesItsKind)
 {
     addModel(u"CIVIC"_s, car);
     addModel(u"F150"_s, truck);
@@ -199,7 +201,7 @@ TEST_F(Form2Test, ExistingModelInAnyCaseOnlyChangesItsKind)
     EXPECT_TRUE(closedAs(QDialog::Accepted));
 }
 
-TEST_F(Form2Test, ExistingModelWithLettersBeyondAToZIsFoundInAnyCase)
+TEST_F(AddModelDialogTest, ExistingModelWithLettersBeyondAToZIsFoundInAnyCase)
 {
     addModel(u"Citroën C4"_s, car);
     open(u"citroën c4"_s);
@@ -215,7 +217,7 @@ TEST_F(Form2Test, ExistingModelWithLettersBeyondAToZIsFoundInAnyCase)
     EXPECT_EQ(str(selectedText()), "CITROËN C4");
 }
 
-TEST_F(Form2Test, ExistingModelAnsweredNoIsUpperCasedButKeepsItsKind)
+TEST_F(AddModelDialogTest, ExistingModelAnsweredNoIsUpperCasedButKeepsItsKind)
 {
     addModel(u"Civic"_s, car);
     addModel(u"civic"_s, car);
@@ -235,7 +237,7 @@ TEST_F(Form2Test, ExistingModelAnsweredNoIsUpperCasedButKeepsItsKind)
     EXPECT_EQ(form->focusWidget(), form->Text1);
 }
 
-TEST_F(Form2Test, FailureIsShownAndLoggedAndTheDialogStaysOpen)
+TEST_F(AddModelDialogTest, FailureIsShownAndLoggedAndTheDialogStaysOpen)
 {
     open(u"Civic"_s);
     breakModelsTable();
@@ -250,7 +252,7 @@ TEST_F(Form2Test, FailureIsShownAndLoggedAndTheDialogStaysOpen)
     EXPECT_TRUE(form->isVisible());
 }
 
-TEST_F(Form2Test, CancelClosesWithoutWriting)
+TEST_F(AddModelDialogTest, CancelClosesWithoutWriting)
 {
     open(u"Civic"_s);
     form->Combo1->setCurrentIndex(car);
@@ -261,7 +263,7 @@ TEST_F(Form2Test, CancelClosesWithoutWriting)
     EXPECT_TRUE(modelNames().isEmpty());
 }
 
-TEST_F(Form2Test, EnterAddsAndEscapeCancels)
+TEST_F(AddModelDialogTest, EnterAddsAndEscapeCancels)
 {
     open(u"Civic"_s);
     form->Combo1->setCurrentIndex(car);

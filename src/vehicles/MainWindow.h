@@ -34,11 +34,11 @@ namespace vehicles {
 // with its ticks, the vehicle's item list in band order, and the menus that
 // lead to every other window. The caption of Command1 is the window's mode:
 // "&Add" for a new vehicle, "&Update" for a loaded one.
-class frmPlacardMain : public QDialog {
+class MainWindow : public QDialog {
     Q_OBJECT
 public:
-    frmPlacardMain(core::AppContext& context, printing::PrinterSystem& printers,
-                   QWidget* parent = nullptr);
+    MainWindow(core::AppContext& context, printing::PrinterSystem& printers,
+               QWidget* parent = nullptr);
 
     // Event handlers and the window's own routines.
     void Form_Load();

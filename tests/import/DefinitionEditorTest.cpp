@@ -1,4 +1,4 @@
-#include "import/Form1.h"
+#include "import/DefinitionEditor.h"
 
 #include "core/Settings.h"
 #include "import/DefinitionDatabase.h"
@@ -22,7 +22,7 @@
 using namespace Qt::StringLiterals;
 
 using importing::Definition;
-using importing::Form1;
+using importing::DefinitionEditor;
 using testing_support::ScriptedPrompter;
 using testing_support::str;
 using testing_support::TempHome;
@@ -76,7 +76,7 @@ void makeDatabase(const QString& path)
     QSqlDatabase::removeDatabase(u"form1_test"_s);
 }
 
-class Form1Test : public testing::Test {
+class DefinitionEditorTest : public testing::Test {
 protected:
     void setField(const QString& line, const QString& position, const QString& length,
                   const QString& name, const QString& type)
@@ -97,22 +97,22 @@ protected:
     TempHome home;
     ScriptedPrompter prompts;
     std::vector<Definition> checked;
-    Form1 form{[this](const Definition& d) { checked.push_back(d); }};
+    DefinitionEditor form{[this](const Definition& d) { checked.push_back(d); }};
 };
 
-TEST_F(Form1Test, LoadShowsTheSavedPathWithoutReadingIt)
+TEST_F(DefinitionEditorTest, LoadShowsTheSavedPathWithoutReadingIt)
 {
     EXPECT_EQ(str(form.Text21->text()), str(home.file(u"placard.cin"_s)));
     EXPECT_EQ(str(form.windowTitle()), "File Conversion Settings");
 
     core::RegSaveValue(u"Cin"_s, fixture);
-    Form1 reloaded;
+    DefinitionEditor reloaded;
     EXPECT_EQ(str(reloaded.Text21->text()), str(fixture));
     EXPECT_EQ(reloaded.List1->count(), 0);
     EXPECT_TRUE(reloaded.Text23->text().isEmpty());
 }
 
-TEST_F(Form1Test, SettingsButtonReadsTheChosenFileIntoTheControls)
+TEST_F(DefinitionEditorTest, SettingsButtonReadsTheChosenFileIntoTheControls)
 {
     form.Text4->setText(u"9"_s);
     prompts.answerFile(fixture);
@@ -138,7 +138,7 @@ TEST_F(Form1Test, SettingsButtonReadsTheChosenFileIntoTheControls)
     EXPECT_EQ(form.definition(), importing::readDefinition(fixture));
 }
 
-TEST_F(Form1Test, SettingsDialogStartsAtTheTypedPathOnlyFromFourCharacters)
+TEST_F(DefinitionEditorTest, SettingsDialogStartsAtTheTypedPathOnlyFromFourCharacters)
 {
     form.Text21->setText(u"a.c"_s);
     prompts.answerFile({});
@@ -152,7 +152,7 @@ TEST_F(Form1Test, SettingsDialogStartsAtTheTypedPathOnlyFromFourCharacters)
     EXPECT_TRUE(prompts.allAnswered());
 }
 
-TEST_F(Form1Test, LeavingTheSettingsBoxReadsTheFileThere)
+TEST_F(DefinitionEditorTest, LeavingTheSettingsBoxReadsTheFileThere)
 {
     showActive();
     form.Text21->setFocus();
@@ -162,7 +162,7 @@ TEST_F(Form1Test, LeavingTheSettingsBoxReadsTheFileThere)
     EXPECT_EQ(form.List1->count(), 6);
 }
 
-TEST_F(Form1Test, MissingFileLeavesTheControlsAlone)
+TEST_F(DefinitionEditorTest, MissingFileLeavesTheControlsAlone)
 {
     form.GetSettings(fixture);
     form.Text1->setText(u"3"_s);
@@ -172,7 +172,7 @@ TEST_F(Form1Test, MissingFileLeavesTheControlsAlone)
     EXPECT_EQ(str(form.Text1->text()), "3");
 }
 
-TEST_F(Form1Test, ResetKeepsOnlyCompanyAndSettingsPath)
+TEST_F(DefinitionEditorTest, ResetKeepsOnlyCompanyAndSettingsPath)
 {
     form.GetSettings(fixture);
     setField(u"1"_s, u"2"_s, u"3"_s, u"x"_s, u"Date"_s);
@@ -193,13 +193,14 @@ TEST_F(Form1Test, ResetKeepsOnlyCompanyAndSettingsPath)
 
 struct MissingCase {
     const char* name;
-    std::function<QWidget*(Form1&)> emptied;
+    std::function<QWidget*(DefinitionEditor&)> emptied;
     const char* message;
 };
 
-class Form1Missing : public Form1Test, public testing::WithParamInterface<MissingCase> {};
+class DefinitionEditorMissing : public DefinitionEditorTest,
+                                public testing::WithParamInterface<MissingCase> {};
 
-TEST_P(Form1Missing, AddWarnsOfTheFirstEmptyBoxAndFocusesIt)
+TEST_P(DefinitionEditorMissing, AddWarnsOfTheFirstEmptyBoxAndFocusesIt)
 {
     showActive();
     setField(u"1"_s, u"8"_s, u"8"_s, u"stocknum"_s, u"String"_s);
@@ -220,16 +221,16 @@ TEST_P(Form1Missing, AddWarnsOfTheFirstEmptyBoxAndFocusesIt)
 }
 
 const MissingCase missingCases[] = {
-    {"Line", [](Form1& f) -> QWidget* { return f.Text1; }, "No Line Number"},
-    {"Position", [](Form1& f) -> QWidget* { return f.Text2; }, "No Position"},
-    {"Length", [](Form1& f) -> QWidget* { return f.Text3; }, "No Length"},
-    {"FieldName", [](Form1& f) -> QWidget* { return f.Combo6; }, "No FieldName"},
-    {"DataType", [](Form1& f) -> QWidget* { return f.Combo7; }, "No DataType"},
+    {"Line", [](DefinitionEditor& f) -> QWidget* { return f.Text1; }, "No Line Number"},
+    {"Position", [](DefinitionEditor& f) -> QWidget* { return f.Text2; }, "No Position"},
+    {"Length", [](DefinitionEditor& f) -> QWidget* { return f.Text3; }, "No Length"},
+    {"FieldName", [](DefinitionEditor& f) -> QWidget* { return f.Combo6; }, "No FieldName"},
+    {"DataType", [](DefinitionEditor& f) -> QWidget* { return f.Combo7; }, "No DataType"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Boxes, Form1Missing, testing::ValuesIn(missingCases));
+INSTANTIATE_TEST_SUITE_P(Boxes, DefinitionEditorMissing, testing::ValuesIn(missingCases));
 
-TEST_F(Form1Test, AddedFieldsAreListedByLineAndPosition)
+TEST_F(DefinitionEditorTest, AddedFieldsAreListedByLineAndPosition)
 {
     setField(u"2"_s, u"5"_s, u"3"_s, u"model"_s, u"IntCapStr"_s);
     form.Command6_Click();
@@ -244,7 +245,7 @@ TEST_F(Form1Test, AddedFieldsAreListedByLineAndPosition)
     EXPECT_TRUE(prompts.shown().empty());
 }
 
-TEST_F(Form1Test, DuplicateNameIsRefusedWithItsMessage)
+TEST_F(DefinitionEditorTest, DuplicateNameIsRefusedWithItsMessage)
 {
     showActive();
     form.GetSettings(fixture);
@@ -263,7 +264,7 @@ TEST_F(Form1Test, DuplicateNameIsRefusedWithItsMessage)
     EXPECT_EQ(form.List1->count(), before.size() + 1);
 }
 
-TEST_F(Form1Test, ChangeToAnotherEntrysNamePutsTheEntryBack)
+TEST_F(DefinitionEditorTest, ChangeToAnotherEntrysNamePutsTheEntryBack)
 {
     form.GetSettings(fixture);
     const QStringList before = listEntries(form.List1);
@@ -278,7 +279,7 @@ TEST_F(Form1Test, ChangeToAnotherEntrysNamePutsTheEntryBack)
     EXPECT_EQ(str(prompts.shown().at(0).text), "CANNOT HAVE DUPLICATE FIELD NAMES");
 }
 
-TEST_F(Form1Test, ChangeMovesTheEntryToItsNewPlace)
+TEST_F(DefinitionEditorTest, ChangeMovesTheEntryToItsNewPlace)
 {
     form.GetSettings(fixture);
     form.List1->setCurrentRow(0);
@@ -290,7 +291,7 @@ TEST_F(Form1Test, ChangeMovesTheEntryToItsNewPlace)
     EXPECT_EQ(form.List1->currentRow(), 5);
 }
 
-TEST_F(Form1Test, ChangeAndDeleteNeedASelectedEntry)
+TEST_F(DefinitionEditorTest, ChangeAndDeleteNeedASelectedEntry)
 {
     form.GetSettings(fixture);
     setField(u"1"_s, u"1"_s, u"1"_s, u"new"_s, u"String"_s);
@@ -300,7 +301,7 @@ TEST_F(Form1Test, ChangeAndDeleteNeedASelectedEntry)
     EXPECT_TRUE(prompts.shown().empty());
 }
 
-TEST_F(Form1Test, NonNumericLineOrPositionIsRefused)
+TEST_F(DefinitionEditorTest, NonNumericLineOrPositionIsRefused)
 {
     for (const auto& [line, position] :
          {std::pair{u"one"_s, u"5"_s}, {u"1"_s, u"x"_s}, {u"33"_s, u"1"_s}}) {
@@ -313,7 +314,7 @@ TEST_F(Form1Test, NonNumericLineOrPositionIsRefused)
     EXPECT_EQ(str(prompts.shown()[0].title), "Warning");
 }
 
-TEST_F(Form1Test, DeleteAsksAndOnlyOkRemoves)
+TEST_F(DefinitionEditorTest, DeleteAsksAndOnlyOkRemoves)
 {
     form.GetSettings(fixture);
     form.List1->setCurrentRow(2);
@@ -331,7 +332,7 @@ TEST_F(Form1Test, DeleteAsksAndOnlyOkRemoves)
     EXPECT_EQ(form.List1->count(), 5);
 }
 
-TEST_F(Form1Test, OkSavesBacksUpChecksAndCloses)
+TEST_F(DefinitionEditorTest, OkSavesBacksUpChecksAndCloses)
 {
     const QString path = home.file(u"Dealer.cin"_s);
     QFile::copy(fixture, path);
@@ -352,7 +353,7 @@ TEST_F(Form1Test, OkSavesBacksUpChecksAndCloses)
     EXPECT_EQ(str(core::setting(u"Cin"_s)), str(path));
 }
 
-TEST_F(Form1Test, UnchangedDefinitionIsWrittenByteForByte)
+TEST_F(DefinitionEditorTest, UnchangedDefinitionIsWrittenByteForByte)
 {
     const QString path = home.file(u"copy.cin"_s);
     form.GetSettings(fixture);
@@ -361,7 +362,7 @@ TEST_F(Form1Test, UnchangedDefinitionIsWrittenByteForByte)
     EXPECT_EQ(fileBytes(path), fileBytes(fixture));
 }
 
-TEST_F(Form1Test, FailedSaveTellsWhyAndStaysOpen)
+TEST_F(DefinitionEditorTest, FailedSaveTellsWhyAndStaysOpen)
 {
     showActive();
     form.GetSettings(fixture);
@@ -378,7 +379,7 @@ TEST_F(Form1Test, FailedSaveTellsWhyAndStaysOpen)
     EXPECT_TRUE(home.errorLogLines()[0].startsWith(u"Msg: Error in SaveSettings"_s));
 }
 
-TEST_F(Form1Test, AProgramTableTypedAsTheTableIsNotSaved)
+TEST_F(DefinitionEditorTest, AProgramTableTypedAsTheTableIsNotSaved)
 {
     showActive();
     const QString path = home.file(u"dealer.cin"_s);
@@ -394,7 +395,7 @@ TEST_F(Form1Test, AProgramTableTypedAsTheTableIsNotSaved)
     EXPECT_TRUE(form.isVisible());
 }
 
-TEST_F(Form1Test, CancelClosesWithoutWriting)
+TEST_F(DefinitionEditorTest, CancelClosesWithoutWriting)
 {
     const QString path = home.file(u"untouched.cin"_s);
     form.Text21->setText(path);
@@ -406,7 +407,7 @@ TEST_F(Form1Test, CancelClosesWithoutWriting)
 
 // The program's own tables are never offered as a staging table, whatever
 // their case: an import empties and reshapes its staging table.
-TEST_F(Form1Test, DatabaseListsUserTablesThenATablesColumns)
+TEST_F(DefinitionEditorTest, DatabaseListsUserTablesThenATablesColumns)
 {
     const QString db = home.file(u"import.db"_s);
     makeDatabase(db);
@@ -425,7 +426,7 @@ TEST_F(Form1Test, DatabaseListsUserTablesThenATablesColumns)
     EXPECT_FALSE(QSqlDatabase::contains(u"placard_definition_editor"_s));
 }
 
-TEST_F(Form1Test, TypingADatabasePathCreatesNoFileAndLogsNothing)
+TEST_F(DefinitionEditorTest, TypingADatabasePathCreatesNoFileAndLogsNothing)
 {
     const QString db = home.file(u"partly.db"_s);
     form.Text23->setText(db);
@@ -434,7 +435,7 @@ TEST_F(Form1Test, TypingADatabasePathCreatesNoFileAndLogsNothing)
     EXPECT_TRUE(home.errorLogLines().isEmpty());
 }
 
-TEST_F(Form1Test, UnreadableDatabaseIsLoggedWithoutAMessage)
+TEST_F(DefinitionEditorTest, UnreadableDatabaseIsLoggedWithoutAMessage)
 {
     const QString notDb = home.file(u"report.txt"_s);
     {
@@ -452,7 +453,7 @@ TEST_F(Form1Test, UnreadableDatabaseIsLoggedWithoutAMessage)
     EXPECT_TRUE(prompts.shown().empty());
 }
 
-TEST_F(Form1Test, ControlsCarryTheirNamesAndCaptions)
+TEST_F(DefinitionEditorTest, ControlsCarryTheirNamesAndCaptions)
 {
     const std::pair<QPushButton*, const char*> buttons[] = {
         {form.Command1, "&Settings"},

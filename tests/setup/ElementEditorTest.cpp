@@ -1,4 +1,4 @@
-#include "setup/frmPrintInfo.h"
+#include "setup/ElementEditor.h"
 
 #include "SetupWindowTest.h"
 
@@ -21,15 +21,15 @@ namespace {
 constexpr int textTop = 5; // default: Arial 12, bold, border 12, all caps, centred
 
 // The setup window open on company 1; the editor on element 5 ("Text Top").
-class frmPrintInfoTest : public setup_testing::SetupWindowTest {
+class ElementEditorTest : public setup_testing::SetupWindowTest {
 protected:
-    frmPrintInfoTest()
+    ElementEditorTest()
     {
         open();
         editor().setElement(textTop);
     }
 
-    setup::frmPrintInfo& editor() { return form->editor(); }
+    setup::ElementEditor& editor() { return form->editor(); }
     printing::PrintInfoRecord& slot() { return form->workingLayout()[textTop]; }
 
     template <size_t N> static int chosen(const std::array<QRadioButton*, N>& buttons)
@@ -42,7 +42,7 @@ protected:
     }
 };
 
-TEST_F(frmPrintInfoTest, SetPrintInfoShowsTheWorkingSlot)
+TEST_F(ElementEditorTest, SetPrintInfoShowsTheWorkingSlot)
 {
     slot().type = 1;
     slot().caps = 1;
@@ -66,7 +66,7 @@ TEST_F(frmPrintInfoTest, SetPrintInfoShowsTheWorkingSlot)
     EXPECT_EQ(str(editor().Text1[6]->text()), "2.74");
 }
 
-TEST_F(frmPrintInfoTest, ValuesWithoutAnOptionChooseNone)
+TEST_F(ElementEditorTest, ValuesWithoutAnOptionChooseNone)
 {
     // An earlier element's choices must not linger.
     editor().SetPrintInfo();
@@ -79,7 +79,7 @@ TEST_F(frmPrintInfoTest, ValuesWithoutAnOptionChooseNone)
     EXPECT_EQ(chosen(editor().Option2), 0); // shown as typed
 }
 
-TEST_F(frmPrintInfoTest, SaveStoresTheFieldsAndMarksTheElement)
+TEST_F(ElementEditorTest, SaveStoresTheFieldsAndMarksTheElement)
 {
     fixture.context.layout[textTop].fontsize = 33;
     editor().SetPrintInfo();
@@ -110,7 +110,7 @@ TEST_F(frmPrintInfoTest, SaveStoresTheFieldsAndMarksTheElement)
 
 // The workstation's X Adj is 0.25 and the company's column distance 4.25 on a
 // sheet 8.5 inches wide, two across; the element's border is 12 dots.
-TEST_F(frmPrintInfoTest, SaveRefusesABoxOffTheSheetAndKeepsTheSlot)
+TEST_F(ElementEditorTest, SaveRefusesABoxOffTheSheetAndKeepsTheSlot)
 {
     const struct {
         const char* xr;
@@ -154,7 +154,7 @@ TEST_F(frmPrintInfoTest, SaveRefusesABoxOffTheSheetAndKeepsTheSlot)
     EXPECT_EQ(str(form->Command3[textTop]->text()), "C");
 }
 
-TEST_F(frmPrintInfoTest, ExitLeavesTheSlotAsItWas)
+TEST_F(ElementEditorTest, ExitLeavesTheSlotAsItWas)
 {
     const printing::PrintInfoRecord before = slot();
     editor().SetPrintInfo();
@@ -166,7 +166,7 @@ TEST_F(frmPrintInfoTest, ExitLeavesTheSlotAsItWas)
     EXPECT_EQ(editor().result(), QDialog::Rejected);
 }
 
-TEST_F(frmPrintInfoTest, DefaultsFillTheFieldsNotTheSlot)
+TEST_F(ElementEditorTest, DefaultsFillTheFieldsNotTheSlot)
 {
     db().execute(u"UPDATE DefPrintInfo SET caps = 7 WHERE LabelID = 1 AND seq = 5"_s);
     slot().caps = 1;
@@ -190,7 +190,7 @@ TEST_F(frmPrintInfoTest, DefaultsFillTheFieldsNotTheSlot)
     EXPECT_EQ(slot().caps, 1);
 }
 
-TEST_F(frmPrintInfoTest, DefaultsOfTheChosenStock)
+TEST_F(ElementEditorTest, DefaultsOfTheChosenStock)
 {
     storeLayout(1, 2, u"Stored Stock 2"_s);
     prompts.answer(Answer::Yes);
@@ -205,7 +205,7 @@ TEST_F(frmPrintInfoTest, DefaultsOfTheChosenStock)
     EXPECT_EQ(str(editor().Text1[0]->text()), "Arial");
 }
 
-TEST_F(frmPrintInfoTest, AMissingDefaultRowIsReportedAndChangesNothing)
+TEST_F(ElementEditorTest, AMissingDefaultRowIsReportedAndChangesNothing)
 {
     db().execute(u"DELETE FROM DefPrintInfo WHERE LabelID = 1 AND seq = 5"_s);
     editor().SetPrintInfo();
@@ -218,7 +218,7 @@ TEST_F(frmPrintInfoTest, AMissingDefaultRowIsReportedAndChangesNothing)
     EXPECT_EQ(editor().fields(), before);
 }
 
-TEST_F(frmPrintInfoTest, ABrokenDefaultRowIsLoggedWithoutAMessage)
+TEST_F(ElementEditorTest, ABrokenDefaultRowIsLoggedWithoutAMessage)
 {
     db().execute(u"UPDATE DefPrintInfo SET fontsize = NULL WHERE LabelID = 1 AND seq = 5"_s);
     editor().SetPrintInfo();
@@ -229,7 +229,7 @@ TEST_F(frmPrintInfoTest, ABrokenDefaultRowIsLoggedWithoutAMessage)
     EXPECT_EQ(editor().fields(), before);
 }
 
-TEST_F(frmPrintInfoTest, SetPrintInfoOutsideTheLayoutFails)
+TEST_F(ElementEditorTest, SetPrintInfoOutsideTheLayoutFails)
 {
     editor().setElement(23 + 1);
     EXPECT_EQ(editor().SetPrintInfo(), -1);

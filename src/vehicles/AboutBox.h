@@ -11,9 +11,9 @@ namespace vehicles {
 
 // The about box: the program's name and version. Closes on its button, a click
 // on its frame or texts, any key, or by itself after a minute.
-class frmPlacardAbout : public QDialog {
+class AboutBox : public QDialog {
 public:
-    explicit frmPlacardAbout(QWidget* parent = nullptr);
+    explicit AboutBox(QWidget* parent = nullptr);
 
     void Form_Load();
     void Command1_Click() { accept(); }

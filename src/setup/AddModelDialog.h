@@ -19,9 +19,9 @@ namespace setup {
 // existing model's car/truck kind, then refills the main window's model box
 // Combo2 with that model selected. It starts with Combo2's text as the name.
 // Accepted after an add or update; rejected by Cancel or Escape.
-class Form2 : public QDialog {
+class AddModelDialog : public QDialog {
 public:
-    Form2(core::AppContext& context, QComboBox& Combo2, QWidget* parent = nullptr);
+    AddModelDialog(core::AppContext& context, QComboBox& Combo2, QWidget* parent = nullptr);
 
     // Event handlers.
     void Form_Load();

@@ -1,4 +1,4 @@
-#include "import/Form1.h"
+#include "import/DefinitionEditor.h"
 
 #include "core/Settings.h"
 #include "ui/WindowKit.h"
@@ -58,11 +58,12 @@ QLabel* label(const QString& caption, QWidget* buddy)
 
 } // namespace
 
-Form1::Form1(std::function<void(const Definition&)> checkData, QWidget* parent)
+DefinitionEditor::DefinitionEditor(std::function<void(const Definition&)> checkData,
+                                   QWidget* parent)
     : QDialog(parent)
     , m_checkData(std::move(checkData))
 {
-    setObjectName(u"Form1"_s);
+    setObjectName(u"definitionEditor"_s);
     setWindowTitle(u"File Conversion Settings"_s);
     createControls();
     arrangeControls();
@@ -70,7 +71,7 @@ Form1::Form1(std::function<void(const Definition&)> checkData, QWidget* parent)
     Form_Load();
 }
 
-void Form1::createControls()
+void DefinitionEditor::createControls()
 {
     Text21 = lineEdit(this, u"Text21"_s);
     Command1 = button(this, u"Command1"_s, u"&Settings"_s);
@@ -128,7 +129,7 @@ void Form1::createControls()
     Command5 = button(this, u"Command5"_s, u"&Cancel"_s);
 }
 
-void Form1::arrangeControls()
+void DefinitionEditor::arrangeControls()
 {
     auto* files = new QGridLayout;
     files->addWidget(label(u"Settings File:"_s, Text21), 0, 0);
@@ -206,31 +207,31 @@ void Form1::arrangeControls()
     resize(720, 640);
 }
 
-void Form1::connectEvents()
+void DefinitionEditor::connectEvents()
 {
     Text21->installEventFilter(this);
-    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
-    connect(Text23, &QLineEdit::textChanged, this, &Form1::Text23_Change);
-    connect(Combo5, &QComboBox::activated, this, &Form1::Combo5_Click);
-    connect(List1, &QListWidget::currentRowChanged, this, &Form1::List1_Click);
-    connect(List1, &QListWidget::itemClicked, this, &Form1::List1_Click);
-    connect(Command6, &QPushButton::clicked, this, &Form1::Command6_Click);
-    connect(Command7, &QPushButton::clicked, this, &Form1::Command7_Click);
-    connect(Command9, &QPushButton::clicked, this, &Form1::Command9_Click);
-    connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
-    connect(Command5, &QPushButton::clicked, this, &Form1::Command5_Click);
+    connect(Command1, &QPushButton::clicked, this, &DefinitionEditor::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &DefinitionEditor::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &DefinitionEditor::Command3_Click);
+    connect(Text23, &QLineEdit::textChanged, this, &DefinitionEditor::Text23_Change);
+    connect(Combo5, &QComboBox::activated, this, &DefinitionEditor::Combo5_Click);
+    connect(List1, &QListWidget::currentRowChanged, this, &DefinitionEditor::List1_Click);
+    connect(List1, &QListWidget::itemClicked, this, &DefinitionEditor::List1_Click);
+    connect(Command6, &QPushButton::clicked, this, &DefinitionEditor::Command6_Click);
+    connect(Command7, &QPushButton::clicked, this, &DefinitionEditor::Command7_Click);
+    connect(Command9, &QPushButton::clicked, this, &DefinitionEditor::Command9_Click);
+    connect(Command4, &QPushButton::clicked, this, &DefinitionEditor::Command4_Click);
+    connect(Command5, &QPushButton::clicked, this, &DefinitionEditor::Command5_Click);
 }
 
-bool Form1::eventFilter(QObject* watched, QEvent* event)
+bool DefinitionEditor::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Text21 && ui::focusLeftWithinWindow(event))
         Text21_LostFocus();
     return QDialog::eventFilter(watched, event);
 }
 
-std::array<Form1::QualifierRow, 4> Form1::qualifierRows() const
+std::array<DefinitionEditor::QualifierRow, 4> DefinitionEditor::qualifierRows() const
 {
     return {{{Check1, Text6, Text7, Combo1, Text8, Text9},
              {Check2, Text12, Text11, Combo2, Text10, Text5},
@@ -238,7 +239,7 @@ std::array<Form1::QualifierRow, 4> Form1::qualifierRows() const
              {Check4, Text20, Text19, Combo4, Text18, Text17}}};
 }
 
-void Form1::Form_Load()
+void DefinitionEditor::Form_Load()
 {
     Text21->setText(core::setting(u"Cin"_s));
 }

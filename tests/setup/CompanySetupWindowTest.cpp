@@ -1,10 +1,10 @@
-#include "setup/Form3.h"
+#include "setup/CompanySetupWindow.h"
 
 #include "SetupWindowTest.h"
 #include "core/ErrorLog.h"
 #include "core/Settings.h"
 #include "printing/LoadLabels.h"
-#include "setup/frmPrintInfo.h"
+#include "setup/ElementEditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,10 +30,10 @@ namespace {
 
 using testing_support::PrintTo;
 
-using Form3Test = setup_testing::SetupWindowTest;
+using CompanySetupWindowTest = setup_testing::SetupWindowTest;
 using setup_testing::stock2Text;
 
-TEST_F(Form3Test, OpensOnTheCurrentCompany)
+TEST_F(CompanySetupWindowTest, OpensOnTheCurrentCompany)
 {
     open();
     EXPECT_EQ(str(form->windowTitle()), "Placard Setup");
@@ -58,7 +58,7 @@ TEST_F(Form3Test, OpensOnTheCurrentCompany)
     EXPECT_TRUE(prompts.shown().empty());
 }
 
-TEST_F(Form3Test, ACompanyNumberWithoutARowOpensOnAddNew)
+TEST_F(CompanySetupWindowTest, ACompanyNumberWithoutARowOpensOnAddNew)
 {
     fixture.context.CompID = 7;
     open();
@@ -73,7 +73,7 @@ TEST_F(Form3Test, ACompanyNumberWithoutARowOpensOnAddNew)
     EXPECT_EQ(form->Combo1->currentIndex(), 0);
 }
 
-TEST_F(Form3Test, AnEmptyCompanyTableStillOffersAddNew)
+TEST_F(CompanySetupWindowTest, AnEmptyCompanyTableStillOffersAddNew)
 {
     db().execute(u"DELETE FROM Companies"_s);
     open();
@@ -87,9 +87,10 @@ struct PrinterCase {
     QStringList messages;
 };
 
-class Form3PrinterTest : public Form3Test, public ::testing::WithParamInterface<PrinterCase> {};
+class CompanySetupWindowPrinterTest : public CompanySetupWindowTest,
+                                      public ::testing::WithParamInterface<PrinterCase> {};
 
-TEST_P(Form3PrinterTest, SelectsTheWorkstationsPrinter)
+TEST_P(CompanySetupWindowPrinterTest, SelectsTheWorkstationsPrinter)
 {
     const PrinterCase& c = GetParam();
     core::RegSaveValue(u"Printer"_s, c.setting);
@@ -101,7 +102,7 @@ TEST_P(Form3PrinterTest, SelectsTheWorkstationsPrinter)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Settings, Form3PrinterTest,
+    Settings, CompanySetupWindowPrinterTest,
     ::testing::Values(
         PrinterCase{"found", u"Laser B"_s, u"Laser B"_s, {}},
         PrinterCase{"case_differs", u"laser b"_s, u"Laser B"_s, {u"Printer: laser b not found"_s}},
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrinterCase{"empty", u""_s, u"Laser B"_s, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Form3Test, ACompanyWithoutItsOwnLayoutGetsTheDefaults)
+TEST_F(CompanySetupWindowTest, ACompanyWithoutItsOwnLayoutGetsTheDefaults)
 {
     db().execute(u"DELETE FROM PrintInfo"_s);
     prompts.answer(Answer::Ok);
@@ -123,7 +124,7 @@ TEST_F(Form3Test, ACompanyWithoutItsOwnLayoutGetsTheDefaults)
     EXPECT_EQ(ended, 0);
 }
 
-TEST_F(Form3Test, AStockWithNeitherLayoutEndsTheProgram)
+TEST_F(CompanySetupWindowTest, AStockWithNeitherLayoutEndsTheProgram)
 {
     fixture.setCompany(u"labelid"_s, 99);
     core::RegSaveValue(u"SupportContact"_s, u"Call Dana at Lot Systems"_s);
@@ -138,7 +139,7 @@ TEST_F(Form3Test, AStockWithNeitherLayoutEndsTheProgram)
     EXPECT_EQ(ended, 1);
 }
 
-TEST_F(Form3Test, ChoosingTheCompanysOwnStockAsksNothing)
+TEST_F(CompanySetupWindowTest, ChoosingTheCompanysOwnStockAsksNothing)
 {
     open();
     chooseStock(1);
@@ -146,7 +147,7 @@ TEST_F(Form3Test, ChoosingTheCompanysOwnStockAsksNothing)
     EXPECT_EQ(str(marks()), std::string(23, '.'));
 }
 
-TEST_F(Form3Test, AStockWithStoredRowsIsTakenFromTheCompanyLayout)
+TEST_F(CompanySetupWindowTest, AStockWithStoredRowsIsTakenFromTheCompanyLayout)
 {
     storeLayout(1, 2, u"Stored Stock 2"_s);
     open();
@@ -165,7 +166,7 @@ TEST_F(Form3Test, AStockWithStoredRowsIsTakenFromTheCompanyLayout)
     EXPECT_EQ(prompts.shown().size(), 1u);
 }
 
-TEST_F(Form3Test, AStockWithoutStoredRowsOffersItsDefaults)
+TEST_F(CompanySetupWindowTest, AStockWithoutStoredRowsOffersItsDefaults)
 {
     open();
     prompts.answer(Answer::Yes).answer(Answer::Yes);
@@ -185,10 +186,10 @@ struct RefusalCase {
     std::vector<Answer> answers;
 };
 
-class Form3StockRefusalTest : public Form3Test,
-                              public ::testing::WithParamInterface<RefusalCase> {};
+class CompanySetupWindowStockRefusalTest : public CompanySetupWindowTest,
+                                           public ::testing::WithParamInterface<RefusalCase> {};
 
-TEST_P(Form3StockRefusalTest, ARefusedStockPutsTheCompanysBack)
+TEST_P(CompanySetupWindowStockRefusalTest, ARefusedStockPutsTheCompanysBack)
 {
     open();
     const printing::LayoutTable before = form->workingLayout();
@@ -202,12 +203,12 @@ TEST_P(Form3StockRefusalTest, ARefusedStockPutsTheCompanysBack)
     EXPECT_EQ(fixture.context.StopFlag, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, Form3StockRefusalTest,
+INSTANTIATE_TEST_SUITE_P(Answers, CompanySetupWindowStockRefusalTest,
                          ::testing::Values(RefusalCase{"not_sure", {Answer::No}},
                                            RefusalCase{"no_defaults", {Answer::Yes, Answer::No}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Form3Test, AStockWhoseDefaultsFailIsRefused)
+TEST_F(CompanySetupWindowTest, AStockWhoseDefaultsFailIsRefused)
 {
     db().execute(u"DELETE FROM DefPrintInfo WHERE LabelID = 3 AND seq = 4"_s);
     open();
@@ -219,7 +220,7 @@ TEST_F(Form3Test, AStockWhoseDefaultsFailIsRefused)
     EXPECT_EQ(form->workingLayout(), before);
 }
 
-TEST_F(Form3Test, ListEventsDoNothingWhileStopFlagIsSet)
+TEST_F(CompanySetupWindowTest, ListEventsDoNothingWhileStopFlagIsSet)
 {
     open();
     fixture.context.StopFlag = 255;
@@ -230,7 +231,7 @@ TEST_F(Form3Test, ListEventsDoNothingWhileStopFlagIsSet)
     EXPECT_EQ(str(form->text1(1)), "100 Main Street");
 }
 
-TEST_F(Form3Test, ChoosingAddNewEmptiesTheFieldsButKeepsTheWorkingLayout)
+TEST_F(CompanySetupWindowTest, ChoosingAddNewEmptiesTheFieldsButKeepsTheWorkingLayout)
 {
     open();
     form->Combo2->setCurrentIndex(0);
@@ -242,7 +243,7 @@ TEST_F(Form3Test, ChoosingAddNewEmptiesTheFieldsButKeepsTheWorkingLayout)
     EXPECT_EQ(str(form->Combo1->currentText()), "Laser A");
 }
 
-TEST_F(Form3Test, SavingTheCompanyStoresItAndMakesItCurrent)
+TEST_F(CompanySetupWindowTest, SavingTheCompanyStoresItAndMakesItCurrent)
 {
     storeLayout(1, 3, u"Other Stock"_s);
     open();
@@ -290,7 +291,7 @@ TEST_F(Form3Test, SavingTheCompanyStoresItAndMakesItCurrent)
     EXPECT_EQ(fixture.context.company.value(u"labelid"_s).toInt(), 3);
 }
 
-TEST_F(Form3Test, SavingATypedNameAddsACompanyWithTheWindowsValues)
+TEST_F(CompanySetupWindowTest, SavingATypedNameAddsACompanyWithTheWindowsValues)
 {
     open();
     typeCompanyName(u"  Lakeside Auto  "_s);
@@ -315,7 +316,7 @@ TEST_F(Form3Test, SavingATypedNameAddsACompanyWithTheWindowsValues)
     EXPECT_EQ(str(form->Combo2->currentText()), "Lakeside Auto");
 }
 
-TEST_F(Form3Test, TheFirstCompanyIsAddedWithTheStocksDefaults)
+TEST_F(CompanySetupWindowTest, TheFirstCompanyIsAddedWithTheStocksDefaults)
 {
     db().execute(u"DELETE FROM Companies"_s);
     db().execute(u"DELETE FROM PrintInfo"_s);
@@ -338,7 +339,7 @@ TEST_F(Form3Test, TheFirstCompanyIsAddedWithTheStocksDefaults)
     EXPECT_EQ(fixture.context.labelStock.orientation, 2);
 }
 
-TEST_F(Form3Test, ChoosingAStockShowsItsOwnColumnDistance)
+TEST_F(CompanySetupWindowTest, ChoosingAStockShowsItsOwnColumnDistance)
 {
     storeLayout(1, 2, u"Stored Stock 2"_s);
     open();
@@ -357,7 +358,7 @@ TEST_F(Form3Test, ChoosingAStockShowsItsOwnColumnDistance)
     EXPECT_EQ(str(form->text1(14)), "4.3");
 }
 
-TEST_F(Form3Test, AnEmptyColumnDistanceIsStoredAsTheStocksOwn)
+TEST_F(CompanySetupWindowTest, AnEmptyColumnDistanceIsStoredAsTheStocksOwn)
 {
     open();
     form->setText1(14, u"  "_s);
@@ -383,9 +384,10 @@ void PrintTo(const OffSheetCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class Form3OffSheetTest : public Form3Test, public ::testing::WithParamInterface<OffSheetCase> {};
+class CompanySetupWindowOffSheetTest : public CompanySetupWindowTest,
+                                       public ::testing::WithParamInterface<OffSheetCase> {};
 
-TEST_P(Form3OffSheetTest, IsRefusedWithWhatDoesNotFit)
+TEST_P(CompanySetupWindowOffSheetTest, IsRefusedWithWhatDoesNotFit)
 {
     const OffSheetCase& c = GetParam();
     if (c.labelId != 1)
@@ -412,7 +414,7 @@ TEST_P(Form3OffSheetTest, IsRefusedWithWhatDoesNotFit)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Values, Form3OffSheetTest,
+    Values, CompanySetupWindowOffSheetTest,
     ::testing::Values(
         OffSheetCase{"x_adj_typed_for_a_fraction", 1, u"4.25"_s, u"20"_s,
                      "The sticker in column 1 would not fit on the sheet: \"Dealer Name (Label)\" "
@@ -431,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "sheet (this stock's own is 4.25)."}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Form3Test, OffsetsThatAreNotNumbersLeaveTheWorkstationValues)
+TEST_F(CompanySetupWindowTest, OffsetsThatAreNotNumbersLeaveTheWorkstationValues)
 {
     open();
     form->setText1(14, u"wide"_s);
@@ -449,18 +451,18 @@ TEST_F(Form3Test, OffsetsThatAreNotNumbersLeaveTheWorkstationValues)
 
 struct RefusedSaveCase {
     const char* name;
-    std::function<void(Form3Test&)> arrange;
+    std::function<void(CompanySetupWindowTest&)> arrange;
     QString message;
 };
 
-class Form3RefusedSaveTest : public Form3Test,
-                             public ::testing::WithParamInterface<RefusedSaveCase> {
+class CompanySetupWindowRefusedSaveTest : public CompanySetupWindowTest,
+                                          public ::testing::WithParamInterface<RefusedSaveCase> {
 public:
-    setup::Form3& window() { return *form; }
+    setup::CompanySetupWindow& window() { return *form; }
     void typeName(const QString& name) { typeCompanyName(name); }
 };
 
-TEST_P(Form3RefusedSaveTest, SaysWhatIsMissingAndStoresNothing)
+TEST_P(CompanySetupWindowRefusedSaveTest, SaysWhatIsMissingAndStoresNothing)
 {
     open();
     GetParam().arrange(*this);
@@ -476,44 +478,45 @@ TEST_P(Form3RefusedSaveTest, SaysWhatIsMissingAndStoresNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Fields, Form3RefusedSaveTest,
-    ::testing::Values(RefusedSaveCase{"add_new",
-                                      [](Form3Test& t) {
-                                          auto& f = static_cast<Form3RefusedSaveTest&>(t).window();
-                                          f.Combo2->setCurrentIndex(0);
-                                          f.Combo2_Click();
-                                          f.setText1(1, u"changed"_s);
-                                      },
-                                      u"Must Have a Company Name"_s},
-                      RefusedSaveCase{"blank_name",
-                                      [](Form3Test& t) {
-                                          static_cast<Form3RefusedSaveTest&>(t).typeName(u"   "_s);
-                                      },
-                                      u"Must Have a Company Name"_s},
-                      RefusedSaveCase{"no_printer",
-                                      [](Form3Test& t) {
-                                          auto& f = static_cast<Form3RefusedSaveTest&>(t).window();
-                                          f.Combo1->setCurrentIndex(-1);
-                                          f.setText1(1, u"changed"_s);
-                                      },
-                                      u"Must select a valid printer"_s},
-                      RefusedSaveCase{"no_label_stock",
-                                      [](Form3Test& t) {
-                                          auto& f = static_cast<Form3RefusedSaveTest&>(t).window();
-                                          f.Combo3->setCurrentIndex(-1);
-                                          f.setText1(1, u"changed"_s);
-                                      },
-                                      u"Must select a label"_s},
-                      RefusedSaveCase{"empty_working_layout",
-                                      [](Form3Test& t) {
-                                          auto& f = static_cast<Form3RefusedSaveTest&>(t).window();
-                                          f.workingLayout() = {};
-                                          f.setText1(1, u"changed"_s);
-                                      },
-                                      u"Error Saving"_s}),
+    Fields, CompanySetupWindowRefusedSaveTest,
+    ::testing::Values(
+        RefusedSaveCase{"add_new",
+                        [](CompanySetupWindowTest& t) {
+                            auto& f = static_cast<CompanySetupWindowRefusedSaveTest&>(t).window();
+                            f.Combo2->setCurrentIndex(0);
+                            f.Combo2_Click();
+                            f.setText1(1, u"changed"_s);
+                        },
+                        u"Must Have a Company Name"_s},
+        RefusedSaveCase{"blank_name",
+                        [](CompanySetupWindowTest& t) {
+                            static_cast<CompanySetupWindowRefusedSaveTest&>(t).typeName(u"   "_s);
+                        },
+                        u"Must Have a Company Name"_s},
+        RefusedSaveCase{"no_printer",
+                        [](CompanySetupWindowTest& t) {
+                            auto& f = static_cast<CompanySetupWindowRefusedSaveTest&>(t).window();
+                            f.Combo1->setCurrentIndex(-1);
+                            f.setText1(1, u"changed"_s);
+                        },
+                        u"Must select a valid printer"_s},
+        RefusedSaveCase{"no_label_stock",
+                        [](CompanySetupWindowTest& t) {
+                            auto& f = static_cast<CompanySetupWindowRefusedSaveTest&>(t).window();
+                            f.Combo3->setCurrentIndex(-1);
+                            f.setText1(1, u"changed"_s);
+                        },
+                        u"Must select a label"_s},
+        RefusedSaveCase{"empty_working_layout",
+                        [](CompanySetupWindowTest& t) {
+                            auto& f = static_cast<CompanySetupWindowRefusedSaveTest&>(t).window();
+                            f.workingLayout() = {};
+                            f.setText1(1, u"changed"_s);
+                        },
+                        u"Error Saving"_s}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Form3Test, ASaveOverAnotherWorkstationsSaveIsRefusedAndKeepsTheWindow)
+TEST_F(CompanySetupWindowTest, ASaveOverAnotherWorkstationsSaveIsRefusedAndKeepsTheWindow)
 {
     open();
     core::Database otherWorkstation;
@@ -561,7 +564,7 @@ TEST_F(Form3Test, ASaveOverAnotherWorkstationsSaveIsRefusedAndKeepsTheWindow)
     EXPECT_EQ(str(company(1, u"s2"_s).toString()), "2 My Street");
 }
 
-TEST_F(Form3Test, ASaveIsRefusedOnceTheCompanyWasWrittenWhateverReadItSince)
+TEST_F(CompanySetupWindowTest, ASaveIsRefusedOnceTheCompanyWasWrittenWhateverReadItSince)
 {
     open();
     // Another workstation writes the company row through the program's own layer.
@@ -586,7 +589,7 @@ TEST_F(Form3Test, ASaveIsRefusedOnceTheCompanyWasWrittenWhateverReadItSince)
     EXPECT_NE(str(company(1, u"s3"_s).toString()), "Lakeside");
 }
 
-TEST_F(Form3Test, AFailedSaveStoresNothingAndKeepsTheWindowOpen)
+TEST_F(CompanySetupWindowTest, AFailedSaveStoresNothingAndKeepsTheWindowOpen)
 {
     storeLayout(1, 2, u"Stored Stock 2"_s);
     open();
@@ -623,7 +626,7 @@ TEST_F(Form3Test, AFailedSaveStoresNothingAndKeepsTheWindowOpen)
     EXPECT_EQ(company(1, u"labelid"_s).toInt(), 2);
 }
 
-TEST_F(Form3Test, CancelStoresNothingAndReturnsToTheCurrentCompany)
+TEST_F(CompanySetupWindowTest, CancelStoresNothingAndReturnsToTheCurrentCompany)
 {
     db().execute(u"INSERT INTO Companies (pkey, s0, labelid) VALUES (2, 'Second Lot', 1)"_s);
     storeLayout(2, 1, u"Second Font"_s);
@@ -644,7 +647,7 @@ TEST_F(Form3Test, CancelStoresNothingAndReturnsToTheCurrentCompany)
     EXPECT_EQ(fixture.home.read(u"placard.ini"_s), settingsBefore);
 }
 
-TEST_F(Form3Test, ClosingWithoutACompanyRowEndsTheProgram)
+TEST_F(CompanySetupWindowTest, ClosingWithoutACompanyRowEndsTheProgram)
 {
     fixture.context.CompID = 5;
     open();
@@ -658,13 +661,13 @@ TEST_F(Form3Test, ClosingWithoutACompanyRowEndsTheProgram)
     EXPECT_EQ(ended, 1);
 }
 
-TEST_F(Form3Test, AnElementButtonOpensTheEditorOnThatElement)
+TEST_F(CompanySetupWindowTest, AnElementButtonOpensTheEditorOnThatElement)
 {
     open();
     QString title;
     QString font;
     prompts.answerModal([&](QWidget& w) {
-        auto& editor = dynamic_cast<setup::frmPrintInfo&>(w);
+        auto& editor = dynamic_cast<setup::ElementEditor&>(w);
         title = editor.Label2->text();
         font = editor.Text1[0]->text();
         editor.Text1[1]->setText(u"17"_s);
