@@ -1,17 +1,16 @@
 #include "printing/PrintPlacard.h"
 
-#include "core/Amount.h"
 #include "core/AppContext.h"
 #include "printing/BatchView.h"
 #include "printing/LoadLabels.h"
 #include "printing/PrintText.h"
 #include "printing/PrinterSystem.h"
 #include "printing/SheetFit.h"
+#include "printing/StickerComposer.h"
 #include "ui/Prompts.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QThread>
 
 #include <cmath>
@@ -20,16 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace printing {
 namespace {
-
-// The item lines of up to itemChunk vehicles in one query: on a server each
-// query is a round trip, and a sticker used to cost one for its items alone.
-constexpr int itemChunk = 100;
-const QString itemQuery =
-    u"SELECT Details.id, Details.pos, Items.[desc], Items.amount, Items.icnt, Items.pkey "
-    "FROM Details INNER JOIN Items ON Details.pn = Items.pn WHERE Details.id IN (%1) "
-    "AND Items.CompID = ? AND Items.Status >= 1 ORDER BY Details.id, Details.pos, Items.[desc]"_s
-        .arg(QStringList(itemChunk, u"?"_s).join(u", "_s));
-const QString includesQuery = u"SELECT [desc] FROM ItemDetails WHERE pnkey = ? ORDER BY seq"_s;
 
 // Which printer the setting names: the first whose name contains it, accepted
 // only when the names are equal.
@@ -128,200 +117,6 @@ int selectedCount(const BatchView& view)
 }
 
 const QString unmarkedText = u"Sent to the printer but not marked printed: "_s;
-
-// One item line of a sticker.
-struct ItemLine {
-    QVariant amount;
-    QVariant desc;
-    QVariant includesCount;
-    QVariant itemKey;
-};
-
-// An amount in ten-thousandths, the unit the currency columns keep, so a sum is
-// exact. Text that is no number counts 0, as it prints $0.00; an amount the
-// sticker could not print stops the run like a price that is not a number.
-qint64 currencyUnits(const QVariant& amount)
-{
-    bool numeric = false;
-    const double value = amount.toDouble(&numeric);
-    if (!numeric)
-        return 0;
-    if (!std::isfinite(value))
-        throw UnprintableAmount(amount.toString());
-    if (!core::isStorableAmount(value))
-        throw core::PlacardError(6,
-                                 u"Amount too large to print: "_s + QString::number(value, 'f', 2),
-                                 u"PrintPlacard"_s);
-    return std::llround(value * 10000);
-}
-
-// The total printed is the MSRP plus the prices of the item lines printed, each
-// as the catalogue has it now: a price changed since the vehicle was saved
-// changes its line and the total alike. Nothing when there is nothing to add.
-QVariant stickerTotal(const QVariant& msrp, const std::vector<ItemLine>& lines)
-{
-    bool any = !msrp.isNull();
-    qint64 units = currencyUnits(msrp);
-    for (const ItemLine& line : lines) {
-        any = any || !line.amount.isNull();
-        units += currencyUnits(line.amount);
-    }
-    return any ? QVariant(double(units) / 10000) : QVariant();
-}
-
-// What the stickers of a run print beside the vehicle itself: item lines read
-// for many vehicles at once, in the order they are printed, and each item's
-// includes lines read once per run.
-class StickerItems {
-public:
-    StickerItems(core::Database& db, QVariant company)
-        : m_db(db)
-        , m_company(std::move(company))
-    {
-    }
-
-    // The vehicles to be printed, in order.
-    void expect(std::vector<QVariant> vehicleKeys)
-    {
-        m_keys = std::move(vehicleKeys);
-        m_next = 0;
-        m_lines.clear();
-    }
-
-    // The item lines of a vehicle; each vehicle's are handed out once.
-    std::vector<ItemLine> linesOf(const QVariant& vehicleKey)
-    {
-        const qlonglong key = vehicleKey.toLongLong();
-        if (!m_lines.contains(key))
-            readFrom(vehicleKey);
-        return m_lines.take(key);
-    }
-
-    const QVariantList& includesOf(const QVariant& itemKey)
-    {
-        const qlonglong key = itemKey.toLongLong();
-        if (const auto found = m_includes.constFind(key); found != m_includes.cend())
-            return *found;
-        QVariantList lines;
-        QSqlQuery& q = m_db.query(includesQuery, {itemKey});
-        while (q.next())
-            lines << q.value(0);
-        q.finish();
-        return *m_includes.insert(key, lines);
-    }
-
-private:
-    // Reads the lines of this vehicle and of those printed after it.
-    void readFrom(const QVariant& vehicleKey)
-    {
-        while (m_next < m_keys.size() && m_keys[m_next] != vehicleKey)
-            ++m_next;
-        QVariantList params;
-        params << vehicleKey;
-        m_lines[vehicleKey.toLongLong()];
-        for (size_t at = m_next + 1; at < m_keys.size() && params.size() < itemChunk; ++at) {
-            params << m_keys[at];
-            m_lines[m_keys[at].toLongLong()];
-        }
-        while (params.size() < itemChunk)
-            params << QVariant();
-        params << m_company;
-        QSqlQuery& q = m_db.query(itemQuery, params);
-        while (q.next())
-            m_lines[q.value(0).toLongLong()].push_back(
-                {q.value(3), q.value(2), q.value(4), q.value(5)});
-        q.finish();
-    }
-
-    core::Database& m_db;
-    QVariant m_company;
-    std::vector<QVariant> m_keys;
-    size_t m_next = 0;
-    QHash<qlonglong, std::vector<ItemLine>> m_lines;
-    QHash<qlonglong, QVariantList> m_includes;
-};
-
-// One sticker: captions and values, the items with their includes lines,
-// totals, logo and dealer texts.
-class Composer {
-public:
-    Composer(core::AppContext& context, Page& page, double columnOffset)
-        : m_context(context)
-        , m_page(page)
-        , m_offset(columnOffset)
-    {
-    }
-
-    void compose(StickerItems& stickerItems)
-    {
-        const core::ResultSet& v = m_context.vehicles;
-        const std::pair<qint16, QVariant> heading[] = {
-            {7, company(7)},   {15, v.value(u"stocknum"_s)},
-            {8, company(8)},   {16, v.value(u"model"_s)},
-            {9, company(9)},   {17, v.value(u"vin"_s)},
-            {10, company(10)}, {18, v.value(u"ServAgree"_s)},
-            {5, company(5)},
-        };
-        for (const auto& [element, field] : heading)
-            single(element, field, 0);
-        single(11, company(11), MarkFlag);
-        single(19, v.value(u"msrp"_s), PriceFlag);
-        const std::vector<ItemLine> lines = stickerItems.linesOf(v.value(u"pkey"_s));
-        items(lines, stickerItems);
-        single(12, company(12), 0);
-        single(20, stickerTotal(v.value(u"msrp"_s), lines), PriceFlag);
-        logo();
-        for (qint16 element : {0, 2, 3, 4, 6, 14, 13})
-            single(element, company(element), 0);
-    }
-
-private:
-    QVariant company(int n) const { return m_context.company.value(u"s"_s + QString::number(n)); }
-
-    void single(qint16 element, const QVariant& field, qint16 flags)
-    {
-        qint32 running = 0;
-        PrintText(m_context, m_page, element, field, m_offset, running, flags);
-    }
-
-    void items(const std::vector<ItemLine>& lines, StickerItems& stickerItems)
-    {
-        qint32 descOffset = 0;
-        qint32 priceOffset = 0;
-        for (const ItemLine& line : lines) {
-            PrintText(m_context, m_page, 22, line.amount, m_offset, priceOffset, PriceFlag);
-            PrintText(m_context, m_page, itemElement, line.desc, m_offset, descOffset, MarkFlag);
-            if (line.includesCount.toDouble() >= 1) {
-                PrintText(m_context, m_page, itemElement, line.desc, m_offset, descOffset,
-                          IncludesHeadingFlag);
-                for (const QVariant& include : stickerItems.includesOf(line.itemKey))
-                    PrintText(m_context, m_page, itemElement, include, m_offset, descOffset,
-                              IncludesLineFlag);
-            }
-            priceOffset = descOffset;
-        }
-    }
-
-    void logo()
-    {
-        const core::ResultSet& company = m_context.company;
-        const QVariant path = company.value(u"s1"_s);
-        if (company.isNull(u"t1"_s) || company.value(u"t1"_s).toDouble() != 1 || path.isNull() ||
-            !QFileInfo(path.toString()).isFile())
-            return;
-        const PrintInfoRecord& r = m_context.layout[1];
-        const QRectF box((r.xl + m_offset + m_context.xAdj) * twipsPerInch,
-                         (r.yt + m_context.yAdj) * twipsPerInch, (r.xr - r.xl) * twipsPerInch,
-                         (r.yb - r.yt) * twipsPerInch);
-        // A damaged picture costs the logo, not the run.
-        if (!m_page.drawPicture(path.toString(), box))
-            core::LogError(u"Error loading logo picture: "_s + path.toString());
-    }
-
-    core::AppContext& m_context;
-    Page& m_page;
-    double m_offset;
-};
 
 // Marks a vehicle printed, which counts as a write of its row: a window
 // holding an earlier reading may not save over it. In the "Not Printed"
@@ -448,7 +243,7 @@ private:
         m_view.setStatusText(u"P r i n t i n g "_s + QString::number(stickersSoFar()));
         try {
             const qint64 drawnBefore = m_page.drawnCount();
-            Composer(m_context, m_page, offset).compose(m_items);
+            composeSticker(m_context, m_page, offset, m_items.contentOf(m_context.vehicles));
             // A blank sticker must not pass for a printed one.
             if (m_page.drawnCount() == drawnBefore)
                 throw core::PlacardError(

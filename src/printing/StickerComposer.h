@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QHash>
+#include <QVariant>
+
+#include <vector>
+
+namespace core {
+struct AppContext;
+class Database;
+class ResultSet;
+} // namespace core
+
+namespace printing {
+
+class Page;
+
+// One item line of a sticker; an item with includes lines prints a heading
+// and those lines below its description.
+struct StickerLine {
+    QVariant amount;
+    QVariant desc;
+    bool hasIncludes = false;
+    QVariantList includes;
+};
+
+// What one sticker shows of its vehicle, as stored or as typed.
+struct StickerContent {
+    QVariant stockNumber;
+    QVariant model;
+    QVariant vin;
+    QVariant serviceAgreement;
+    QVariant msrp;
+    std::vector<StickerLine> lines;
+};
+
+// The total printed is the MSRP plus the prices of the item lines printed, so
+// the lines and the total never disagree. Nothing when there is nothing to
+// add. Throws when an amount is one no sticker can print.
+QVariant stickerTotal(const StickerContent& content);
+
+// Draws one sticker of the company's layout: captions and values, the items
+// with their includes lines, totals, logo and dealer texts, columnOffset
+// inches right of the sheet's first column.
+void composeSticker(core::AppContext& context, Page& page, double columnOffset,
+                    const StickerContent& content);
+
+// Reads what a run's stickers print beside the vehicle row itself: item lines
+// for many vehicles at once, in the order they are printed, each item at the
+// catalogue's description and price now, and each item's includes lines once
+// per run.
+class StickerItems {
+public:
+    StickerItems(core::Database& db, QVariant company);
+
+    // The vehicles to be printed, in order.
+    void expect(std::vector<QVariant> vehicleKeys);
+    // The sticker of the vehicle row the result set stands on; each vehicle's
+    // lines are handed out once.
+    StickerContent contentOf(const core::ResultSet& vehicle);
+
+private:
+    struct ItemLine {
+        QVariant amount;
+        QVariant desc;
+        QVariant includesCount;
+        QVariant itemKey;
+    };
+
+    void readFrom(const QVariant& vehicleKey);
+    const QVariantList& includesOf(const QVariant& itemKey);
+
+    core::Database& m_db;
+    QVariant m_company;
+    std::vector<QVariant> m_keys;
+    size_t m_next = 0;
+    QHash<qlonglong, std::vector<ItemLine>> m_lines;
+    QHash<qlonglong, QVariantList> m_includes;
+};
+
+} // namespace printing
