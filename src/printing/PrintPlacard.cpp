@@ -35,20 +35,6 @@ bool choosePrinter(const PrinterSystem& printers, const QString& wanted)
     return !names.isEmpty() && current == wanted;
 }
 
-void setUpPage(Page& page, const LabelStock& stock)
-{
-    page.setOrientation(stock.orientation);
-    if (stock.tray > 0)
-        page.setPaperSource(stock.tray);
-    if (stock.width != 0) {
-        page.setPageSizeTwips(int(std::lround(stock.width * twipsPerInch)),
-                              int(std::lround(stock.height * twipsPerInch)));
-    } else {
-        page.setPaperSizeCode(int(std::lround(stock.height)));
-    }
-    page.setFont(u"Arial"_s, 8, true, false);
-}
-
 // The company's column distance; a company that has none prints at its
 // stock's own. An absurd one fails the run rather than printing stickers over
 // each other or off the sheet.

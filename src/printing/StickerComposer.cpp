@@ -123,6 +123,20 @@ private:
 
 } // namespace
 
+void setUpPage(Page& page, const LabelStock& stock)
+{
+    page.setOrientation(stock.orientation);
+    if (stock.tray > 0)
+        page.setPaperSource(stock.tray);
+    if (stock.width != 0) {
+        page.setPageSizeTwips(int(std::lround(stock.width * twipsPerInch)),
+                              int(std::lround(stock.height * twipsPerInch)));
+    } else {
+        page.setPaperSizeCode(int(std::lround(stock.height)));
+    }
+    page.setFont(u"Arial"_s, 8, true, false);
+}
+
 QVariant stickerTotal(const StickerContent& content)
 {
     bool any = !content.msrp.isNull();

@@ -14,6 +14,10 @@ class ResultSet;
 namespace printing {
 
 class Page;
+struct LabelStock;
+
+// Sets the page up for a sheet of the stock, in the font texts start with.
+void setUpPage(Page& page, const LabelStock& stock);
 
 // One item line of a sticker; an item with includes lines prints a heading
 // and those lines below its description.

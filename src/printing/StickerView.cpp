@@ -1,0 +1,34 @@
+#include "printing/StickerView.h"
+
+#include <QPainter>
+
+namespace printing {
+
+StickerView::StickerView(QWidget* parent)
+    : QWidget(parent)
+{
+    setMinimumSize(160, 200);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+}
+
+void StickerView::setPreview(StickerPreview preview)
+{
+    m_preview = std::move(preview);
+    setToolTip(m_preview.problem);
+    update();
+}
+
+void StickerView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Mid));
+    const QRectF inner = QRectF(rect()).adjusted(8, 8, -8, -8);
+    if (!m_preview.page) {
+        painter.setPen(palette().color(QPalette::BrightText));
+        painter.drawText(inner, Qt::AlignCenter | Qt::TextWordWrap, m_preview.problem);
+        return;
+    }
+    m_preview.page->paint(0, painter, inner, m_preview.area);
+}
+
+} // namespace printing
