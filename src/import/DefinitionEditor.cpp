@@ -68,97 +68,76 @@ DefinitionEditor::DefinitionEditor(std::function<void(const Definition&)> checkD
     createControls();
     arrangeControls();
     connectEvents();
-    Form_Load();
+    load();
 }
 
 void DefinitionEditor::createControls()
 {
-    Text21 = lineEdit(this, u"Text21"_s);
-    Command1 = button(this, u"Command1"_s, u"&Settings"_s);
-    Text22 = lineEdit(this, u"Text22"_s);
-    Command2 = button(this, u"Command2"_s, u"I&nput"_s);
-    Text23 = lineEdit(this, u"Text23"_s);
-    Command3 = button(this, u"Command3"_s, u"&Database"_s);
-    Text4 = lineEdit(this, u"Text4"_s, 80);
-    Combo5 = comboBox(this, u"Combo5"_s);
-    Combo5->setMinimumContentsLength(16);
-    Option1 = new QRadioButton(u"Overwrite"_s, this);
-    Option1->setObjectName(u"Option1"_s);
-    Option2 = new QRadioButton(u"Append"_s, this);
-    Option2->setObjectName(u"Option2"_s);
+    settingsFileEdit = lineEdit(this, u"settingsFileEdit"_s);
+    browseSettingsButton = button(this, u"browseSettingsButton"_s, u"&Settings"_s);
+    dataFileEdit = lineEdit(this, u"dataFileEdit"_s);
+    browseDataFileButton = button(this, u"browseDataFileButton"_s, u"I&nput"_s);
+    databaseEdit = lineEdit(this, u"databaseEdit"_s);
+    browseDatabaseButton = button(this, u"browseDatabaseButton"_s, u"&Database"_s);
+    companyIdEdit = lineEdit(this, u"companyIdEdit"_s, 80);
+    tableBox = comboBox(this, u"tableBox"_s);
+    tableBox->setMinimumContentsLength(16);
+    overwriteOption = new QRadioButton(u"Overwrite"_s, this);
+    overwriteOption->setObjectName(u"overwriteOption"_s);
+    appendOption = new QRadioButton(u"Append"_s, this);
+    appendOption->setObjectName(u"appendOption"_s);
 
-    Frame1 = new QGroupBox(u"Line Qualifiers"_s, this);
-    Frame1->setObjectName(u"Frame1"_s);
-    const auto check = [this](const QString& name) {
-        auto* box = new QCheckBox(Frame1);
-        box->setObjectName(name);
-        return box;
-    };
-    Check1 = check(u"Check1"_s);
-    Check2 = check(u"Check2"_s);
-    Check3 = check(u"Check3"_s);
-    Check4 = check(u"Check4"_s);
-    const auto edit = [this](const QString& name) { return lineEdit(Frame1, name); };
-    Text6 = edit(u"Text6"_s), Text7 = edit(u"Text7"_s), Text8 = edit(u"Text8"_s);
-    Text9 = edit(u"Text9"_s);
-    Text12 = edit(u"Text12"_s), Text11 = edit(u"Text11"_s), Text10 = edit(u"Text10"_s);
-    Text5 = edit(u"Text5"_s);
-    Text16 = edit(u"Text16"_s), Text15 = edit(u"Text15"_s), Text14 = edit(u"Text14"_s);
-    Text13 = edit(u"Text13"_s);
-    Text20 = edit(u"Text20"_s), Text19 = edit(u"Text19"_s), Text18 = edit(u"Text18"_s);
-    Text17 = edit(u"Text17"_s);
-    Combo1 = comboBox(Frame1, u"Combo1"_s, expressionTypes);
-    Combo2 = comboBox(Frame1, u"Combo2"_s, expressionTypes);
-    Combo3 = comboBox(Frame1, u"Combo3"_s, expressionTypes);
-    Combo4 = comboBox(Frame1, u"Combo4"_s, expressionTypes);
+    qualifierGroup = new QGroupBox(u"Line Qualifiers"_s, this);
+    qualifierGroup->setObjectName(u"qualifierGroup"_s);
+    createQualifierRows();
 
-    Text1 = lineEdit(this, u"Text1"_s, 60);
-    Text2 = lineEdit(this, u"Text2"_s, 60);
-    Text3 = lineEdit(this, u"Text3"_s, 60);
-    Combo6 = comboBox(this, u"Combo6"_s);
-    Combo6->setMinimumContentsLength(14);
-    Combo7 = comboBox(this, u"Combo7"_s, dataTypes);
-    List1 = new QListWidget(this);
-    List1->setObjectName(u"List1"_s);
-    List1->setFont(ui::fixedPitchFont());
-    Command6 = button(this, u"Command6"_s, u"&Add Field Info"_s);
-    Command7 = button(this, u"Command7"_s, u"&Change Field Info"_s);
-    Command9 = button(this, u"Command9"_s, u"&Delete Field Info"_s);
-    Command4 = button(this, u"Command4"_s, u"&Ok"_s);
-    Command4->setDefault(true);
-    Command5 = button(this, u"Command5"_s, u"&Cancel"_s);
+    fieldLineEdit = lineEdit(this, u"fieldLineEdit"_s, 60);
+    fieldPositionEdit = lineEdit(this, u"fieldPositionEdit"_s, 60);
+    fieldLengthEdit = lineEdit(this, u"fieldLengthEdit"_s, 60);
+    fieldNameBox = comboBox(this, u"fieldNameBox"_s);
+    fieldNameBox->setMinimumContentsLength(14);
+    dataTypeBox = comboBox(this, u"dataTypeBox"_s, dataTypes);
+    fieldList = new QListWidget(this);
+    fieldList->setObjectName(u"fieldList"_s);
+    fieldList->setFont(ui::fixedPitchFont());
+    addFieldButton = button(this, u"addFieldButton"_s, u"&Add Field Info"_s);
+    changeFieldButton = button(this, u"changeFieldButton"_s, u"&Change Field Info"_s);
+    deleteFieldButton = button(this, u"deleteFieldButton"_s, u"&Delete Field Info"_s);
+    okButton = button(this, u"okButton"_s, u"&Ok"_s);
+    okButton->setDefault(true);
+    cancelButton = button(this, u"cancelButton"_s, u"&Cancel"_s);
 }
 
 void DefinitionEditor::arrangeControls()
 {
     auto* files = new QGridLayout;
-    files->addWidget(label(u"Settings File:"_s, Text21), 0, 0);
-    files->addWidget(Text21, 0, 1);
-    files->addWidget(Command1, 0, 2);
-    files->addWidget(label(u"Data File:"_s, Text22), 1, 0);
-    files->addWidget(Text22, 1, 1);
-    files->addWidget(Command2, 1, 2);
-    files->addWidget(label(u"Database File:"_s, Text23), 2, 0);
-    files->addWidget(Text23, 2, 1);
-    files->addWidget(Command3, 2, 2);
+    files->addWidget(label(u"Settings File:"_s, settingsFileEdit), 0, 0);
+    files->addWidget(settingsFileEdit, 0, 1);
+    files->addWidget(browseSettingsButton, 0, 2);
+    files->addWidget(label(u"Data File:"_s, dataFileEdit), 1, 0);
+    files->addWidget(dataFileEdit, 1, 1);
+    files->addWidget(browseDataFileButton, 1, 2);
+    files->addWidget(label(u"Database File:"_s, databaseEdit), 2, 0);
+    files->addWidget(databaseEdit, 2, 1);
+    files->addWidget(browseDatabaseButton, 2, 2);
     auto* target = new QHBoxLayout;
-    target->addWidget(Text4);
+    target->addWidget(companyIdEdit);
     target->addSpacing(12);
-    target->addWidget(label(u"Table:"_s, Combo5));
-    target->addWidget(Combo5, 1);
+    target->addWidget(label(u"Table:"_s, tableBox));
+    target->addWidget(tableBox, 1);
     target->addSpacing(12);
-    target->addWidget(Option1);
-    target->addWidget(Option2);
-    files->addWidget(label(u"Company ID:"_s, Text4), 3, 0);
+    target->addWidget(overwriteOption);
+    target->addWidget(appendOption);
+    files->addWidget(label(u"Company ID:"_s, companyIdEdit), 3, 0);
     files->addLayout(target, 3, 1, 1, 2);
 
-    auto* rows = new QGridLayout(Frame1);
+    auto* rows = new QGridLayout(qualifierGroup);
     const QStringList headers{u"Line #"_s, u"Position"_s, u"Expression Type"_s,
                               u"Value(s) Decimal"_s};
     for (int c = 0; c < headers.size(); ++c)
         rows->addWidget(new QLabel(headers[c]), 0, c + 1, 1, c == 3 ? 2 : 1);
     int r = 1;
-    for (const QualifierRow& row : qualifierRows()) {
+    for (const QualifierRow& row : qualifierRows) {
         const QList<QWidget*> cells{row.enabled,        row.line,  row.position,
                                     row.expressionType, row.value, row.decimal};
         for (int c = 0; c < cells.size(); ++c)
@@ -167,7 +146,8 @@ void DefinitionEditor::arrangeControls()
     }
 
     auto* field = new QGridLayout;
-    const QList<QWidget*> edits{Text1, Text2, Text3, Combo6, Combo7};
+    const QList<QWidget*> edits{fieldLineEdit, fieldPositionEdit, fieldLengthEdit, fieldNameBox,
+                                dataTypeBox};
     const QStringList captions{u"Line"_s, u"Position"_s, u"Length"_s, u"Field Name"_s,
                                u"Data Type"_s};
     for (int c = 0; c < edits.size(); ++c) {
@@ -175,33 +155,36 @@ void DefinitionEditor::arrangeControls()
         field->addWidget(edits[c], 1, c);
     }
     auto* fieldButtons = new QVBoxLayout;
-    for (QPushButton* b : {Command6, Command7, Command9})
+    for (QPushButton* b : {addFieldButton, changeFieldButton, deleteFieldButton})
         fieldButtons->addWidget(b);
     fieldButtons->addStretch();
     auto* fieldArea = new QGridLayout;
     fieldArea->addLayout(field, 0, 0);
-    fieldArea->addWidget(List1, 1, 0);
+    fieldArea->addWidget(fieldList, 1, 0);
     fieldArea->addLayout(fieldButtons, 0, 1, 2, 1);
     fieldArea->setRowStretch(1, 1);
 
     auto* closing = new QHBoxLayout;
     closing->addStretch();
-    closing->addWidget(Command4);
-    closing->addWidget(Command5);
+    closing->addWidget(okButton);
+    closing->addWidget(cancelButton);
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(files);
-    main->addWidget(Frame1);
+    main->addWidget(qualifierGroup);
     main->addLayout(fieldArea, 1);
     main->addLayout(closing);
 
-    QList<QWidget*> order{Text21,   Command1, Text22, Command2, Text23,
-                          Command3, Text4,    Combo5, Option1,  Option2};
-    for (const QualifierRow& row : qualifierRows())
+    QList<QWidget*> order{
+        settingsFileEdit, browseSettingsButton, dataFileEdit,  browseDataFileButton,
+        databaseEdit,     browseDatabaseButton, companyIdEdit, tableBox,
+        overwriteOption,  appendOption};
+    for (const QualifierRow& row : qualifierRows)
         order << row.enabled << row.line << row.position << row.expressionType << row.value
               << row.decimal;
-    order << Text1 << Text2 << Text3 << Combo6 << Combo7 << Command6 << Command7 << Command9
-          << List1 << Command4 << Command5;
+    order << fieldLineEdit << fieldPositionEdit << fieldLengthEdit << fieldNameBox << dataTypeBox
+          << addFieldButton << changeFieldButton << deleteFieldButton << fieldList << okButton
+          << cancelButton;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     resize(720, 640);
@@ -209,39 +192,48 @@ void DefinitionEditor::arrangeControls()
 
 void DefinitionEditor::connectEvents()
 {
-    Text21->installEventFilter(this);
-    connect(Command1, &QPushButton::clicked, this, &DefinitionEditor::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &DefinitionEditor::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &DefinitionEditor::Command3_Click);
-    connect(Text23, &QLineEdit::textChanged, this, &DefinitionEditor::Text23_Change);
-    connect(Combo5, &QComboBox::activated, this, &DefinitionEditor::Combo5_Click);
-    connect(List1, &QListWidget::currentRowChanged, this, &DefinitionEditor::List1_Click);
-    connect(List1, &QListWidget::itemClicked, this, &DefinitionEditor::List1_Click);
-    connect(Command6, &QPushButton::clicked, this, &DefinitionEditor::Command6_Click);
-    connect(Command7, &QPushButton::clicked, this, &DefinitionEditor::Command7_Click);
-    connect(Command9, &QPushButton::clicked, this, &DefinitionEditor::Command9_Click);
-    connect(Command4, &QPushButton::clicked, this, &DefinitionEditor::Command4_Click);
-    connect(Command5, &QPushButton::clicked, this, &DefinitionEditor::Command5_Click);
+    settingsFileEdit->installEventFilter(this);
+    connect(browseSettingsButton, &QPushButton::clicked, this,
+            &DefinitionEditor::browseSettingsFile);
+    connect(browseDataFileButton, &QPushButton::clicked, this, &DefinitionEditor::browseDataFile);
+    connect(browseDatabaseButton, &QPushButton::clicked, this, &DefinitionEditor::browseDatabase);
+    connect(databaseEdit, &QLineEdit::textChanged, this, &DefinitionEditor::listDatabaseTables);
+    connect(tableBox, &QComboBox::activated, this, &DefinitionEditor::listTableColumns);
+    connect(fieldList, &QListWidget::currentRowChanged, this, &DefinitionEditor::ShowFieldInfo);
+    connect(fieldList, &QListWidget::itemClicked, this, &DefinitionEditor::ShowFieldInfo);
+    connect(addFieldButton, &QPushButton::clicked, this, &DefinitionEditor::addField);
+    connect(changeFieldButton, &QPushButton::clicked, this, &DefinitionEditor::changeField);
+    connect(deleteFieldButton, &QPushButton::clicked, this, &DefinitionEditor::deleteField);
+    connect(okButton, &QPushButton::clicked, this, &DefinitionEditor::save);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool DefinitionEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Text21 && ui::focusLeftWithinWindow(event))
-        Text21_LostFocus();
+    if (watched == settingsFileEdit && ui::focusLeftWithinWindow(event))
+        readTypedSettingsFile();
     return QDialog::eventFilter(watched, event);
 }
 
-std::array<DefinitionEditor::QualifierRow, 4> DefinitionEditor::qualifierRows() const
+void DefinitionEditor::createQualifierRows()
 {
-    return {{{Check1, Text6, Text7, Combo1, Text8, Text9},
-             {Check2, Text12, Text11, Combo2, Text10, Text5},
-             {Check3, Text16, Text15, Combo3, Text14, Text13},
-             {Check4, Text20, Text19, Combo4, Text18, Text17}}};
+    for (size_t i = 0; i < qualifierRows.size(); ++i) {
+        const QString prefix = u"qualifier"_s + QString::number(i + 1);
+        QualifierRow& row = qualifierRows[i];
+        row.enabled = new QCheckBox(qualifierGroup);
+        row.enabled->setObjectName(prefix + u"Enabled"_s);
+        row.line = lineEdit(qualifierGroup, prefix + u"Line"_s);
+        row.position = lineEdit(qualifierGroup, prefix + u"Position"_s);
+        row.expressionType =
+            comboBox(qualifierGroup, prefix + u"ExpressionType"_s, expressionTypes);
+        row.value = lineEdit(qualifierGroup, prefix + u"Value"_s);
+        row.decimal = lineEdit(qualifierGroup, prefix + u"Decimal"_s);
+    }
 }
 
-void DefinitionEditor::Form_Load()
+void DefinitionEditor::load()
 {
-    Text21->setText(core::setting(u"Cin"_s));
+    settingsFileEdit->setText(core::setting(u"Cin"_s));
 }
 
 } // namespace importing

@@ -28,23 +28,21 @@ public:
                               QWidget* parent = nullptr);
 
     // Event handlers.
-    void Form_Load();
-    void Text21_LostFocus();
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Text23_Change();
-    void Combo5_Click();
-    void List1_Click();
-    void Command6_Click();
-    void Command7_Click();
-    void Command9_Click();
-    void Command4_Click();
-    void Command5_Click();
+    void load();
+    void readTypedSettingsFile();
+    void browseSettingsFile();
+    void browseDataFile();
+    void browseDatabase();
+    void listDatabaseTables();
+    void listTableColumns();
+    void addField();
+    void changeField();
+    void deleteField();
+    void save();
 
     // Reads the file at path into the controls; a missing file changes nothing.
     void GetSettings(const QString& path);
-    // Empties the controls, all but Text4 and Text21.
+    // Empties the controls, all but the company ID and the settings file path.
     void ResetSettings();
     void ShowFieldInfo();
     void AddFieldInfo(const QString& fieldName, const QString& entry, int index);
@@ -54,55 +52,52 @@ public:
     Definition definition() const;
     void showDefinition(const Definition& definition);
 
-    QLineEdit* Text21 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QLineEdit* Text22 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QLineEdit* Text23 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QLineEdit* Text4 = nullptr;
-    QComboBox* Combo5 = nullptr;
-    QRadioButton* Option1 = nullptr;
-    QRadioButton* Option2 = nullptr;
+    // The boxes of one line qualifier row (see Qualifier).
+    struct QualifierRow {
+        QCheckBox* enabled = nullptr;
+        QLineEdit* line = nullptr;
+        QLineEdit* position = nullptr;
+        QComboBox* expressionType = nullptr;
+        QLineEdit* value = nullptr;
+        QLineEdit* decimal = nullptr;
+    };
 
-    QGroupBox* Frame1 = nullptr;
-    QCheckBox *Check1 = nullptr, *Check2 = nullptr, *Check3 = nullptr, *Check4 = nullptr;
-    // Line #, Position, Value and Decimal of the four qualifier rows.
-    QLineEdit *Text6 = nullptr, *Text7 = nullptr, *Text8 = nullptr, *Text9 = nullptr;
-    QLineEdit *Text12 = nullptr, *Text11 = nullptr, *Text10 = nullptr, *Text5 = nullptr;
-    QLineEdit *Text16 = nullptr, *Text15 = nullptr, *Text14 = nullptr, *Text13 = nullptr;
-    QLineEdit *Text20 = nullptr, *Text19 = nullptr, *Text18 = nullptr, *Text17 = nullptr;
-    QComboBox *Combo1 = nullptr, *Combo2 = nullptr, *Combo3 = nullptr, *Combo4 = nullptr;
+    QLineEdit* settingsFileEdit = nullptr;
+    QPushButton* browseSettingsButton = nullptr;
+    QLineEdit* dataFileEdit = nullptr;
+    QPushButton* browseDataFileButton = nullptr;
+    QLineEdit* databaseEdit = nullptr;
+    QPushButton* browseDatabaseButton = nullptr;
+    QLineEdit* companyIdEdit = nullptr;
+    // The staging table the report is imported into.
+    QComboBox* tableBox = nullptr;
+    QRadioButton* overwriteOption = nullptr;
+    QRadioButton* appendOption = nullptr;
 
-    QLineEdit* Text1 = nullptr;
-    QLineEdit* Text2 = nullptr;
-    QLineEdit* Text3 = nullptr;
-    QComboBox* Combo6 = nullptr;
-    QComboBox* Combo7 = nullptr;
-    QListWidget* List1 = nullptr;
-    QPushButton* Command6 = nullptr;
-    QPushButton* Command7 = nullptr;
-    QPushButton* Command9 = nullptr;
-    QPushButton* Command4 = nullptr;
-    QPushButton* Command5 = nullptr;
+    QGroupBox* qualifierGroup = nullptr;
+    std::array<QualifierRow, 4> qualifierRows{};
+
+    // The field being edited: where it sits in the report and where it goes.
+    QLineEdit* fieldLineEdit = nullptr;
+    QLineEdit* fieldPositionEdit = nullptr;
+    QLineEdit* fieldLengthEdit = nullptr;
+    QComboBox* fieldNameBox = nullptr;
+    QComboBox* dataTypeBox = nullptr;
+    QListWidget* fieldList = nullptr;
+    QPushButton* addFieldButton = nullptr;
+    QPushButton* changeFieldButton = nullptr;
+    QPushButton* deleteFieldButton = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct QualifierRow {
-        QCheckBox* enabled;
-        QLineEdit* line;
-        QLineEdit* position;
-        QComboBox* expressionType;
-        QLineEdit* value;
-        QLineEdit* decimal;
-    };
-
     void createControls();
+    void createQualifierRows();
     void arrangeControls();
     void connectEvents();
-    std::array<QualifierRow, 4> qualifierRows() const;
     QStringList fieldEntries() const;
     void setFieldEntries(const QStringList& entries, int selected);
     int selectedEntry() const;

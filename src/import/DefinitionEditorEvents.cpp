@@ -48,79 +48,77 @@ void refill(QComboBox* combo, const QStringList& items)
 
 } // namespace
 
-void DefinitionEditor::Text21_LostFocus()
+void DefinitionEditor::readTypedSettingsFile()
 {
-    GetSettings(Text21->text());
+    GetSettings(settingsFileEdit->text());
 }
 
-void DefinitionEditor::Command1_Click()
+void DefinitionEditor::browseSettingsFile()
 {
-    const QString start = Text21->text().size() >= 4 ? Text21->text() : QString();
+    const QString start =
+        settingsFileEdit->text().size() >= 4 ? settingsFileEdit->text() : QString();
     const QString path = ui::prompter().openFile(u"Settings"_s, start, settingsFilter);
     if (path.isEmpty())
         return;
-    Text21->setText(path);
+    settingsFileEdit->setText(path);
     GetSettings(path);
 }
 
-void DefinitionEditor::Command2_Click()
+void DefinitionEditor::browseDataFile()
 {
-    const QString path = ui::prompter().openFile(u"Input"_s, Text22->text(), reportFilter);
+    const QString path = ui::prompter().openFile(u"Input"_s, dataFileEdit->text(), reportFilter);
     if (!path.isEmpty())
-        Text22->setText(path);
+        dataFileEdit->setText(path);
 }
 
-void DefinitionEditor::Command3_Click()
+void DefinitionEditor::browseDatabase()
 {
-    const QString path = ui::prompter().openFile(u"Database"_s, Text23->text(), databaseFilter);
+    const QString path =
+        ui::prompter().openFile(u"Database"_s, databaseEdit->text(), databaseFilter);
     if (!path.isEmpty())
-        Text23->setText(path);
+        databaseEdit->setText(path);
 }
 
-void DefinitionEditor::Text23_Change()
+void DefinitionEditor::listDatabaseTables()
 {
-    const QString path = Text23->text();
+    const QString path = databaseEdit->text();
     if (path.isEmpty())
         return;
     // The box changes with every key typed: a path that names no file yet is
     // not worth a log line.
     if (!QFileInfo(path).isFile()) {
-        refill(Combo5, {});
+        refill(tableBox, {});
         return;
     }
     try {
-        refill(Combo5, userTables(path));
+        refill(tableBox, userTables(path));
     } catch (const std::exception&) {
         core::LogError(u"Error on Text23 Change, Form1"_s);
     }
 }
 
-void DefinitionEditor::Combo5_Click()
+void DefinitionEditor::listTableColumns()
 {
-    const QString table = Combo5->currentText();
-    if (Text23->text().isEmpty() || table.isEmpty())
+    const QString table = tableBox->currentText();
+    if (databaseEdit->text().isEmpty() || table.isEmpty())
         return;
     try {
-        refill(Combo6, tableColumns(Text23->text(), table));
+        refill(fieldNameBox, tableColumns(databaseEdit->text(), table));
     } catch (const std::exception&) {
         core::LogError(u"Error on Click, Combo5 Form1"_s);
     }
 }
 
-void DefinitionEditor::List1_Click()
-{
-    if (selectedEntry() >= 0)
-        ShowFieldInfo();
-}
-
-void DefinitionEditor::Command6_Click()
+void DefinitionEditor::addField()
 {
     const std::pair<QWidget*, QString> required[] = {
-        {Text1, u"No Line Number"_s}, {Text2, u"No Position"_s},  {Text3, u"No Length"_s},
-        {Combo6, u"No FieldName"_s},  {Combo7, u"No DataType"_s},
+        {fieldLineEdit, u"No Line Number"_s}, {fieldPositionEdit, u"No Position"_s},
+        {fieldLengthEdit, u"No Length"_s},    {fieldNameBox, u"No FieldName"_s},
+        {dataTypeBox, u"No DataType"_s},
     };
-    const QStringList values{Text1->text(), Text2->text(), Text3->text(), Combo6->currentText(),
-                             Combo7->currentText()};
+    const QStringList values{fieldLineEdit->text(), fieldPositionEdit->text(),
+                             fieldLengthEdit->text(), fieldNameBox->currentText(),
+                             dataTypeBox->currentText()};
     for (size_t i = 0; i < std::size(required); ++i)
         if (values[qsizetype(i)].isEmpty()) {
             ui::msgBox(required[i].second, warningTitle);
@@ -129,48 +127,43 @@ void DefinitionEditor::Command6_Click()
         }
     const QString entry = editedEntry();
     if (entryNumbersValid(entry))
-        AddFieldInfo(Combo6->currentText(), entry, -1);
+        AddFieldInfo(fieldNameBox->currentText(), entry, -1);
 }
 
-void DefinitionEditor::Command7_Click()
+void DefinitionEditor::changeField()
 {
     const int index = selectedEntry();
     if (index < 0)
         return;
     const QString entry = editedEntry();
     if (entryNumbersValid(entry))
-        AddFieldInfo(Combo6->currentText(), entry, index);
+        AddFieldInfo(fieldNameBox->currentText(), entry, index);
 }
 
-void DefinitionEditor::Command9_Click()
+void DefinitionEditor::deleteField()
 {
     const int index = selectedEntry();
     if (index < 0)
         return;
-    const QString text = u"Warning, Your About to Remove\n"_s + List1->item(index)->text();
+    const QString text = u"Warning, Your About to Remove\n"_s + fieldList->item(index)->text();
     if (ui::prompter().message(text, warningTitle, ui::Buttons::OkCancel, ui::Answer::Ok) ==
         ui::Answer::Ok)
-        delete List1->takeItem(index);
+        delete fieldList->takeItem(index);
 }
 
-void DefinitionEditor::Command4_Click()
+void DefinitionEditor::save()
 {
     const Definition saved = definition();
     try {
-        importing::SaveSettings(Text21->text(), saved);
+        importing::SaveSettings(settingsFileEdit->text(), saved);
     } catch (const core::PlacardError& e) {
-        core::LogError(u"Error in SaveSettings "_s + Text21->text());
+        core::LogError(u"Error in SaveSettings "_s + settingsFileEdit->text());
         ui::msgBox(u"The settings were not saved.\n"_s + e.description());
         return;
     }
     if (m_checkData)
         m_checkData(saved);
     accept();
-}
-
-void DefinitionEditor::Command5_Click()
-{
-    reject();
 }
 
 void DefinitionEditor::GetSettings(const QString& path)
@@ -185,21 +178,22 @@ void DefinitionEditor::GetSettings(const QString& path)
 
 void DefinitionEditor::ResetSettings()
 {
-    List1->clear();
-    for (QLineEdit* edit : {Text1, Text2, Text3, Text22, Text23})
+    fieldList->clear();
+    for (QLineEdit* edit :
+         {fieldLineEdit, fieldPositionEdit, fieldLengthEdit, dataFileEdit, databaseEdit})
         edit->clear();
-    for (const QualifierRow& row : qualifierRows()) {
+    for (const QualifierRow& row : qualifierRows) {
         for (QLineEdit* edit : {row.line, row.position, row.value, row.decimal})
             edit->clear();
         row.expressionType->setEditText(QString());
         setCheckValue(row.enabled, 0);
     }
     // Emptying a combo's list empties its text too, as it always has.
-    for (QComboBox* combo : {Combo5, Combo6}) {
+    for (QComboBox* combo : {tableBox, fieldNameBox}) {
         refill(combo, {});
         combo->setEditText(QString());
     }
-    Combo7->setEditText(QString());
+    dataTypeBox->setEditText(QString());
     chooseNeitherOption();
 }
 
@@ -208,13 +202,13 @@ void DefinitionEditor::ShowFieldInfo()
     const int index = selectedEntry();
     if (index < 0)
         return;
-    const QStringList items = List1->item(index)->text().split(u',');
+    const QStringList items = fieldList->item(index)->text().split(u',');
     const auto item = [&items](qsizetype i) { return i < items.size() ? items[i] : QString(); };
-    Text1->setText(item(0));
-    Text2->setText(item(1));
-    Text3->setText(item(2));
-    Combo6->setEditText(item(3));
-    Combo7->setEditText(items.mid(4).join(u','));
+    fieldLineEdit->setText(item(0));
+    fieldPositionEdit->setText(item(1));
+    fieldLengthEdit->setText(item(2));
+    fieldNameBox->setEditText(item(3));
+    dataTypeBox->setEditText(items.mid(4).join(u','));
 }
 
 void DefinitionEditor::AddFieldInfo(const QString& fieldName, const QString& entry, int index)
@@ -223,9 +217,9 @@ void DefinitionEditor::AddFieldInfo(const QString& fieldName, const QString& ent
     int at = -1;
     if (!importing::AddFieldInfo(entries, fieldName, entry, index, &at)) {
         if (index >= 0)
-            List1->setCurrentRow(index);
+            fieldList->setCurrentRow(index);
         ui::msgBox(u"CANNOT HAVE DUPLICATE FIELD NAMES"_s);
-        Combo6->setFocus();
+        fieldNameBox->setFocus();
         return;
     }
     setFieldEntries(entries, at);
@@ -241,15 +235,15 @@ void DefinitionEditor::SortFields()
 Definition DefinitionEditor::definition() const
 {
     Definition d;
-    d.dataFile = Text22->text();
-    d.database = Text23->text();
-    d.companyId = Text4->text();
-    d.table = Combo5->currentText();
-    if (Option1->isChecked())
+    d.dataFile = dataFileEdit->text();
+    d.database = databaseEdit->text();
+    d.companyId = companyIdEdit->text();
+    d.table = tableBox->currentText();
+    if (overwriteOption->isChecked())
         d.overwrite = true;
-    else if (Option2->isChecked())
+    else if (appendOption->isChecked())
         d.overwrite = false;
-    const auto rows = qualifierRows();
+    const auto& rows = qualifierRows;
     for (size_t i = 0; i < rows.size(); ++i)
         d.qualifiers[i] = {checkValue(rows[i].enabled), rows[i].line->text(),
                            rows[i].position->text(),    rows[i].expressionType->currentText(),
@@ -260,16 +254,16 @@ Definition DefinitionEditor::definition() const
 
 void DefinitionEditor::showDefinition(const Definition& d)
 {
-    Text22->setText(d.dataFile);
+    dataFileEdit->setText(d.dataFile);
     // Setting the database lists its tables before the table name goes in.
-    Text23->setText(d.database);
-    Text4->setText(d.companyId);
-    Combo5->setEditText(d.table);
+    databaseEdit->setText(d.database);
+    companyIdEdit->setText(d.companyId);
+    tableBox->setEditText(d.table);
     if (!d.overwrite)
         chooseNeitherOption();
     else
-        (*d.overwrite ? Option1 : Option2)->setChecked(true);
-    const auto rows = qualifierRows();
+        (*d.overwrite ? overwriteOption : appendOption)->setChecked(true);
+    const auto& rows = qualifierRows;
     for (size_t i = 0; i < rows.size(); ++i) {
         const Qualifier& q = d.qualifiers[i];
         setCheckValue(rows[i].enabled, q.enabled);
@@ -285,30 +279,30 @@ void DefinitionEditor::showDefinition(const Definition& d)
 QStringList DefinitionEditor::fieldEntries() const
 {
     QStringList entries;
-    for (int i = 0; i < List1->count(); ++i)
-        entries.append(List1->item(i)->text());
+    for (int i = 0; i < fieldList->count(); ++i)
+        entries.append(fieldList->item(i)->text());
     return entries;
 }
 
 void DefinitionEditor::setFieldEntries(const QStringList& entries, int selected)
 {
-    const QSignalBlocker block(List1);
-    List1->clear();
-    List1->addItems(entries);
+    const QSignalBlocker block(fieldList);
+    fieldList->clear();
+    fieldList->addItems(entries);
     if (selected >= 0)
-        List1->setCurrentRow(selected);
+        fieldList->setCurrentRow(selected);
 }
 
 int DefinitionEditor::selectedEntry() const
 {
-    const QListWidgetItem* item = List1->currentItem();
-    return item && item->isSelected() ? List1->row(item) : -1;
+    const QListWidgetItem* item = fieldList->currentItem();
+    return item && item->isSelected() ? fieldList->row(item) : -1;
 }
 
 QString DefinitionEditor::editedEntry() const
 {
-    return QStringList{Text1->text(), Text2->text(), Text3->text(), Combo6->currentText(),
-                       Combo7->currentText()}
+    return QStringList{fieldLineEdit->text(), fieldPositionEdit->text(), fieldLengthEdit->text(),
+                       fieldNameBox->currentText(), dataTypeBox->currentText()}
         .join(u',');
 }
 
@@ -328,13 +322,13 @@ bool DefinitionEditor::entryNumbersValid(const QString& entry)
     ui::msgBox(u"Line, Position and Length must be whole numbers, and Line x 1000 + Position "
                "at most 32767"_s,
                warningTitle);
-    Text1->setFocus();
+    fieldLineEdit->setFocus();
     return false;
 }
 
 void DefinitionEditor::chooseNeitherOption()
 {
-    for (QRadioButton* option : {Option1, Option2}) {
+    for (QRadioButton* option : {overwriteOption, appendOption}) {
         option->setAutoExclusive(false);
         option->setChecked(false);
         option->setAutoExclusive(true);

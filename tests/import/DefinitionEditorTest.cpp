@@ -60,7 +60,7 @@ QStringList comboItems(const QComboBox* combo)
 void makeDatabase(const QString& path)
 {
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"form1_test"_s);
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"editor_test"_s);
         db.setDatabaseName(path);
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
@@ -73,7 +73,7 @@ void makeDatabase(const QString& path)
         ASSERT_TRUE(q.exec(u"CREATE TABLE COMPANIES (pkey INTEGER)"_s));
         db.close();
     }
-    QSqlDatabase::removeDatabase(u"form1_test"_s);
+    QSqlDatabase::removeDatabase(u"editor_test"_s);
 }
 
 class DefinitionEditorTest : public testing::Test {
@@ -81,73 +81,73 @@ protected:
     void setField(const QString& line, const QString& position, const QString& length,
                   const QString& name, const QString& type)
     {
-        form.Text1->setText(line);
-        form.Text2->setText(position);
-        form.Text3->setText(length);
-        form.Combo6->setEditText(name);
-        form.Combo7->setEditText(type);
+        editor.fieldLineEdit->setText(line);
+        editor.fieldPositionEdit->setText(position);
+        editor.fieldLengthEdit->setText(length);
+        editor.fieldNameBox->setEditText(name);
+        editor.dataTypeBox->setEditText(type);
     }
     void showActive()
     {
-        form.show();
-        QApplication::setActiveWindow(&form);
+        editor.show();
+        QApplication::setActiveWindow(&editor);
         QApplication::processEvents();
     }
 
     TempHome home;
     ScriptedPrompter prompts;
     std::vector<Definition> checked;
-    DefinitionEditor form{[this](const Definition& d) { checked.push_back(d); }};
+    DefinitionEditor editor{[this](const Definition& d) { checked.push_back(d); }};
 };
 
 TEST_F(DefinitionEditorTest, LoadShowsTheSavedPathWithoutReadingIt)
 {
-    EXPECT_EQ(str(form.Text21->text()), str(home.file(u"placard.cin"_s)));
-    EXPECT_EQ(str(form.windowTitle()), "File Conversion Settings");
+    EXPECT_EQ(str(editor.settingsFileEdit->text()), str(home.file(u"placard.cin"_s)));
+    EXPECT_EQ(str(editor.windowTitle()), "File Conversion Settings");
 
     core::RegSaveValue(u"Cin"_s, fixture);
     DefinitionEditor reloaded;
-    EXPECT_EQ(str(reloaded.Text21->text()), str(fixture));
-    EXPECT_EQ(reloaded.List1->count(), 0);
-    EXPECT_TRUE(reloaded.Text23->text().isEmpty());
+    EXPECT_EQ(str(reloaded.settingsFileEdit->text()), str(fixture));
+    EXPECT_EQ(reloaded.fieldList->count(), 0);
+    EXPECT_TRUE(reloaded.databaseEdit->text().isEmpty());
 }
 
 TEST_F(DefinitionEditorTest, SettingsButtonReadsTheChosenFileIntoTheControls)
 {
-    form.Text4->setText(u"9"_s);
+    editor.companyIdEdit->setText(u"9"_s);
     prompts.answerFile(fixture);
-    form.Command1->click();
+    editor.browseSettingsButton->click();
     ASSERT_TRUE(prompts.allAnswered());
     EXPECT_EQ(str(prompts.shown().at(0).kind), "file");
 
-    EXPECT_EQ(str(form.Text21->text()), str(fixture));
-    EXPECT_EQ(str(form.Text22->text()), R"(C:\UCS\Download\INVENTORY.txt)");
-    EXPECT_EQ(str(form.Text23->text()), R"(C:\Placard\Import.db)");
-    EXPECT_EQ(str(form.Text4->text()), "1");
-    EXPECT_EQ(str(form.Combo5->currentText()), "Input");
-    EXPECT_TRUE(form.Option1->isChecked());
-    EXPECT_FALSE(form.Option2->isChecked());
-    EXPECT_TRUE(form.Check1->isChecked());
-    EXPECT_FALSE(form.Check2->isChecked());
-    EXPECT_EQ(str(form.Text6->text()), "1");
-    EXPECT_EQ(str(form.Text7->text()), "1");
-    EXPECT_EQ(str(form.Combo1->currentText()), "Exact");
-    EXPECT_EQ(str(form.Text8->text()), "STOCK:");
-    EXPECT_EQ(str(form.Text9->text()), "0");
-    EXPECT_EQ(listEntries(form.List1), importing::readDefinition(fixture).fields);
-    EXPECT_EQ(form.definition(), importing::readDefinition(fixture));
+    EXPECT_EQ(str(editor.settingsFileEdit->text()), str(fixture));
+    EXPECT_EQ(str(editor.dataFileEdit->text()), R"(C:\UCS\Download\INVENTORY.txt)");
+    EXPECT_EQ(str(editor.databaseEdit->text()), R"(C:\Placard\Import.db)");
+    EXPECT_EQ(str(editor.companyIdEdit->text()), "1");
+    EXPECT_EQ(str(editor.tableBox->currentText()), "Input");
+    EXPECT_TRUE(editor.overwriteOption->isChecked());
+    EXPECT_FALSE(editor.appendOption->isChecked());
+    EXPECT_TRUE(editor.qualifierRows[0].enabled->isChecked());
+    EXPECT_FALSE(editor.qualifierRows[1].enabled->isChecked());
+    EXPECT_EQ(str(editor.qualifierRows[0].line->text()), "1");
+    EXPECT_EQ(str(editor.qualifierRows[0].position->text()), "1");
+    EXPECT_EQ(str(editor.qualifierRows[0].expressionType->currentText()), "Exact");
+    EXPECT_EQ(str(editor.qualifierRows[0].value->text()), "STOCK:");
+    EXPECT_EQ(str(editor.qualifierRows[0].decimal->text()), "0");
+    EXPECT_EQ(listEntries(editor.fieldList), importing::readDefinition(fixture).fields);
+    EXPECT_EQ(editor.definition(), importing::readDefinition(fixture));
 }
 
 TEST_F(DefinitionEditorTest, SettingsDialogStartsAtTheTypedPathOnlyFromFourCharacters)
 {
-    form.Text21->setText(u"a.c"_s);
+    editor.settingsFileEdit->setText(u"a.c"_s);
     prompts.answerFile({});
-    form.Command1_Click();
-    form.Text21->setText(u"a.ci"_s);
+    editor.browseSettingsFile();
+    editor.settingsFileEdit->setText(u"a.ci"_s);
     prompts.answerFile({});
-    form.Command1_Click();
+    editor.browseSettingsFile();
     // Cancelling leaves the path as typed.
-    EXPECT_EQ(str(form.Text21->text()), "a.ci");
+    EXPECT_EQ(str(editor.settingsFileEdit->text()), "a.ci");
     ASSERT_EQ(prompts.shown().size(), 2u);
     EXPECT_TRUE(prompts.allAnswered());
 }
@@ -155,40 +155,40 @@ TEST_F(DefinitionEditorTest, SettingsDialogStartsAtTheTypedPathOnlyFromFourChara
 TEST_F(DefinitionEditorTest, LeavingTheSettingsBoxReadsTheFileThere)
 {
     showActive();
-    form.Text21->setFocus();
-    form.Text21->setText(fixture);
-    form.Text4->setFocus();
+    editor.settingsFileEdit->setFocus();
+    editor.settingsFileEdit->setText(fixture);
+    editor.companyIdEdit->setFocus();
     QApplication::processEvents();
-    EXPECT_EQ(form.List1->count(), 6);
+    EXPECT_EQ(editor.fieldList->count(), 6);
 }
 
 TEST_F(DefinitionEditorTest, MissingFileLeavesTheControlsAlone)
 {
-    form.GetSettings(fixture);
-    form.Text1->setText(u"3"_s);
-    form.Text21->setText(home.file(u"none.cin"_s));
-    form.Text21_LostFocus();
-    EXPECT_EQ(form.definition(), importing::readDefinition(fixture));
-    EXPECT_EQ(str(form.Text1->text()), "3");
+    editor.GetSettings(fixture);
+    editor.fieldLineEdit->setText(u"3"_s);
+    editor.settingsFileEdit->setText(home.file(u"none.cin"_s));
+    editor.readTypedSettingsFile();
+    EXPECT_EQ(editor.definition(), importing::readDefinition(fixture));
+    EXPECT_EQ(str(editor.fieldLineEdit->text()), "3");
 }
 
 TEST_F(DefinitionEditorTest, ResetKeepsOnlyCompanyAndSettingsPath)
 {
-    form.GetSettings(fixture);
+    editor.GetSettings(fixture);
     setField(u"1"_s, u"2"_s, u"3"_s, u"x"_s, u"Date"_s);
-    form.Combo6->addItem(u"stocknum"_s);
-    form.Text21->setText(u"keep.cin"_s);
-    form.ResetSettings();
+    editor.fieldNameBox->addItem(u"stocknum"_s);
+    editor.settingsFileEdit->setText(u"keep.cin"_s);
+    editor.ResetSettings();
     Definition expected;
     expected.companyId = u"1"_s;
-    EXPECT_EQ(form.definition(), expected);
-    EXPECT_EQ(str(form.Text21->text()), "keep.cin");
-    for (QLineEdit* edit : {form.Text1, form.Text2, form.Text3})
+    EXPECT_EQ(editor.definition(), expected);
+    EXPECT_EQ(str(editor.settingsFileEdit->text()), "keep.cin");
+    for (QLineEdit* edit : {editor.fieldLineEdit, editor.fieldPositionEdit, editor.fieldLengthEdit})
         EXPECT_TRUE(edit->text().isEmpty());
-    EXPECT_EQ(form.Combo6->count(), 0);
-    EXPECT_TRUE(form.Combo7->currentText().isEmpty());
-    EXPECT_EQ(form.Combo7->count(), 5);
-    EXPECT_FALSE(form.Option1->isChecked() || form.Option2->isChecked());
+    EXPECT_EQ(editor.fieldNameBox->count(), 0);
+    EXPECT_TRUE(editor.dataTypeBox->currentText().isEmpty());
+    EXPECT_EQ(editor.dataTypeBox->count(), 5);
+    EXPECT_FALSE(editor.overwriteOption->isChecked() || editor.appendOption->isChecked());
 }
 
 struct MissingCase {
@@ -204,28 +204,29 @@ TEST_P(DefinitionEditorMissing, AddWarnsOfTheFirstEmptyBoxAndFocusesIt)
 {
     showActive();
     setField(u"1"_s, u"8"_s, u"8"_s, u"stocknum"_s, u"String"_s);
-    QWidget* box = GetParam().emptied(form);
+    QWidget* box = GetParam().emptied(editor);
     if (auto* edit = qobject_cast<QLineEdit*>(box))
         edit->clear();
     else
         qobject_cast<QComboBox*>(box)->setEditText(QString());
     // An emptied later box must not hide an earlier one.
-    form.Combo7->setEditText(box == form.Combo7 ? QString() : u"String"_s);
+    editor.dataTypeBox->setEditText(box == editor.dataTypeBox ? QString() : u"String"_s);
     prompts.answer(Answer::Ok);
-    form.Command6->click();
+    editor.addFieldButton->click();
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(str(prompts.shown()[0].text), GetParam().message);
     EXPECT_EQ(str(prompts.shown()[0].title), "Warning");
-    EXPECT_EQ(form.focusWidget(), box);
-    EXPECT_EQ(form.List1->count(), 0);
+    EXPECT_EQ(editor.focusWidget(), box);
+    EXPECT_EQ(editor.fieldList->count(), 0);
 }
 
 const MissingCase missingCases[] = {
-    {"Line", [](DefinitionEditor& f) -> QWidget* { return f.Text1; }, "No Line Number"},
-    {"Position", [](DefinitionEditor& f) -> QWidget* { return f.Text2; }, "No Position"},
-    {"Length", [](DefinitionEditor& f) -> QWidget* { return f.Text3; }, "No Length"},
-    {"FieldName", [](DefinitionEditor& f) -> QWidget* { return f.Combo6; }, "No FieldName"},
-    {"DataType", [](DefinitionEditor& f) -> QWidget* { return f.Combo7; }, "No DataType"},
+    {"Line", [](DefinitionEditor& f) -> QWidget* { return f.fieldLineEdit; }, "No Line Number"},
+    {"Position", [](DefinitionEditor& f) -> QWidget* { return f.fieldPositionEdit; },
+     "No Position"},
+    {"Length", [](DefinitionEditor& f) -> QWidget* { return f.fieldLengthEdit; }, "No Length"},
+    {"FieldName", [](DefinitionEditor& f) -> QWidget* { return f.fieldNameBox; }, "No FieldName"},
+    {"DataType", [](DefinitionEditor& f) -> QWidget* { return f.dataTypeBox; }, "No DataType"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Boxes, DefinitionEditorMissing, testing::ValuesIn(missingCases));
@@ -233,71 +234,71 @@ INSTANTIATE_TEST_SUITE_P(Boxes, DefinitionEditorMissing, testing::ValuesIn(missi
 TEST_F(DefinitionEditorTest, AddedFieldsAreListedByLineAndPosition)
 {
     setField(u"2"_s, u"5"_s, u"3"_s, u"model"_s, u"IntCapStr"_s);
-    form.Command6_Click();
+    editor.addField();
     setField(u"1"_s, u"10"_s, u"17"_s, u"vin"_s, u"String"_s);
-    form.Command6_Click();
+    editor.addField();
     setField(u"1"_s, u"3"_s, u"6"_s, u"stocknum"_s, u"String"_s);
-    form.Command6_Click();
-    EXPECT_EQ(listEntries(form.List1),
+    editor.addField();
+    EXPECT_EQ(listEntries(editor.fieldList),
               (QStringList{u"1,3,6,stocknum,String"_s, u"1,10,17,vin,String"_s,
                            u"2,5,3,model,IntCapStr"_s}));
-    EXPECT_EQ(form.List1->currentRow(), 0);
+    EXPECT_EQ(editor.fieldList->currentRow(), 0);
     EXPECT_TRUE(prompts.shown().empty());
 }
 
 TEST_F(DefinitionEditorTest, DuplicateNameIsRefusedWithItsMessage)
 {
     showActive();
-    form.GetSettings(fixture);
-    const QStringList before = listEntries(form.List1);
+    editor.GetSettings(fixture);
+    const QStringList before = listEntries(editor.fieldList);
     setField(u"3"_s, u"1"_s, u"4"_s, u"vin"_s, u"String"_s);
     prompts.answer(Answer::Ok);
-    form.Command6_Click();
-    EXPECT_EQ(listEntries(form.List1), before);
+    editor.addField();
+    EXPECT_EQ(listEntries(editor.fieldList), before);
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(str(prompts.shown()[0].text), "CANNOT HAVE DUPLICATE FIELD NAMES");
-    EXPECT_EQ(form.focusWidget(), form.Combo6);
+    EXPECT_EQ(editor.focusWidget(), editor.fieldNameBox);
 
     // Another case is another name.
-    form.Combo6->setEditText(u"VIN"_s);
-    form.Command6_Click();
-    EXPECT_EQ(form.List1->count(), before.size() + 1);
+    editor.fieldNameBox->setEditText(u"VIN"_s);
+    editor.addField();
+    EXPECT_EQ(editor.fieldList->count(), before.size() + 1);
 }
 
 TEST_F(DefinitionEditorTest, ChangeToAnotherEntrysNamePutsTheEntryBack)
 {
-    form.GetSettings(fixture);
-    const QStringList before = listEntries(form.List1);
-    form.List1->setCurrentRow(1);
-    EXPECT_EQ(str(form.Combo6->currentText()), "vin");
-    EXPECT_EQ(str(form.Text3->text()), "17");
-    form.Combo6->setEditText(u"stocknum"_s);
+    editor.GetSettings(fixture);
+    const QStringList before = listEntries(editor.fieldList);
+    editor.fieldList->setCurrentRow(1);
+    EXPECT_EQ(str(editor.fieldNameBox->currentText()), "vin");
+    EXPECT_EQ(str(editor.fieldLengthEdit->text()), "17");
+    editor.fieldNameBox->setEditText(u"stocknum"_s);
     prompts.answer(Answer::Ok);
-    form.Command7->click();
-    EXPECT_EQ(listEntries(form.List1), before);
-    EXPECT_EQ(form.List1->currentRow(), 1);
+    editor.changeFieldButton->click();
+    EXPECT_EQ(listEntries(editor.fieldList), before);
+    EXPECT_EQ(editor.fieldList->currentRow(), 1);
     EXPECT_EQ(str(prompts.shown().at(0).text), "CANNOT HAVE DUPLICATE FIELD NAMES");
 }
 
 TEST_F(DefinitionEditorTest, ChangeMovesTheEntryToItsNewPlace)
 {
-    form.GetSettings(fixture);
-    form.List1->setCurrentRow(0);
-    form.Text1->setText(u"3"_s);
-    form.Command7_Click();
-    const QStringList entries = listEntries(form.List1);
+    editor.GetSettings(fixture);
+    editor.fieldList->setCurrentRow(0);
+    editor.fieldLineEdit->setText(u"3"_s);
+    editor.changeField();
+    const QStringList entries = listEntries(editor.fieldList);
     EXPECT_EQ(entries.size(), 6);
     EXPECT_EQ(str(entries.last()), "3,8,8,stocknum,String");
-    EXPECT_EQ(form.List1->currentRow(), 5);
+    EXPECT_EQ(editor.fieldList->currentRow(), 5);
 }
 
 TEST_F(DefinitionEditorTest, ChangeAndDeleteNeedASelectedEntry)
 {
-    form.GetSettings(fixture);
+    editor.GetSettings(fixture);
     setField(u"1"_s, u"1"_s, u"1"_s, u"new"_s, u"String"_s);
-    form.Command7_Click();
-    form.Command9_Click();
-    EXPECT_EQ(listEntries(form.List1), importing::readDefinition(fixture).fields);
+    editor.changeField();
+    editor.deleteField();
+    EXPECT_EQ(listEntries(editor.fieldList), importing::readDefinition(fixture).fields);
     EXPECT_TRUE(prompts.shown().empty());
 }
 
@@ -307,8 +308,8 @@ TEST_F(DefinitionEditorTest, NonNumericLineOrPositionIsRefused)
          {std::pair{u"one"_s, u"5"_s}, {u"1"_s, u"x"_s}, {u"33"_s, u"1"_s}}) {
         setField(line, position, u"4"_s, u"name"_s, u"String"_s);
         prompts.answer(Answer::Ok);
-        form.Command6_Click();
-        EXPECT_EQ(form.List1->count(), 0) << str(line) << "," << str(position);
+        editor.addField();
+        EXPECT_EQ(editor.fieldList->count(), 0) << str(line) << "," << str(position);
     }
     ASSERT_EQ(prompts.shown().size(), 3u);
     EXPECT_EQ(str(prompts.shown()[0].title), "Warning");
@@ -316,33 +317,33 @@ TEST_F(DefinitionEditorTest, NonNumericLineOrPositionIsRefused)
 
 TEST_F(DefinitionEditorTest, DeleteAsksAndOnlyOkRemoves)
 {
-    form.GetSettings(fixture);
-    form.List1->setCurrentRow(2);
+    editor.GetSettings(fixture);
+    editor.fieldList->setCurrentRow(2);
     prompts.answer(Answer::Cancel);
-    form.Command9->click();
-    EXPECT_EQ(form.List1->count(), 6);
+    editor.deleteFieldButton->click();
+    EXPECT_EQ(editor.fieldList->count(), 6);
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(str(prompts.shown()[0].text),
               "Warning, Your About to Remove\n1,40,1,cartruck,String");
     EXPECT_EQ(str(prompts.shown()[0].title), "Warning");
 
     prompts.answer(Answer::Ok);
-    form.Command9->click();
-    EXPECT_FALSE(listEntries(form.List1).contains(u"1,40,1,cartruck,String"_s));
-    EXPECT_EQ(form.List1->count(), 5);
+    editor.deleteFieldButton->click();
+    EXPECT_FALSE(listEntries(editor.fieldList).contains(u"1,40,1,cartruck,String"_s));
+    EXPECT_EQ(editor.fieldList->count(), 5);
 }
 
 TEST_F(DefinitionEditorTest, OkSavesBacksUpChecksAndCloses)
 {
     const QString path = home.file(u"Dealer.cin"_s);
     QFile::copy(fixture, path);
-    form.Text21->setText(path);
-    form.GetSettings(path);
-    form.Option2->setChecked(true);
-    form.Check3->setChecked(true);
-    form.Command4->click();
+    editor.settingsFileEdit->setText(path);
+    editor.GetSettings(path);
+    editor.appendOption->setChecked(true);
+    editor.qualifierRows[2].enabled->setChecked(true);
+    editor.okButton->click();
 
-    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
     EXPECT_EQ(fileBytes(home.file(u"Dealer.BAK"_s)), fileBytes(fixture));
     Definition expected = importing::readDefinition(fixture);
     expected.overwrite = false;
@@ -356,25 +357,25 @@ TEST_F(DefinitionEditorTest, OkSavesBacksUpChecksAndCloses)
 TEST_F(DefinitionEditorTest, UnchangedDefinitionIsWrittenByteForByte)
 {
     const QString path = home.file(u"copy.cin"_s);
-    form.GetSettings(fixture);
-    form.Text21->setText(path);
-    form.Command4_Click();
+    editor.GetSettings(fixture);
+    editor.settingsFileEdit->setText(path);
+    editor.save();
     EXPECT_EQ(fileBytes(path), fileBytes(fixture));
 }
 
 TEST_F(DefinitionEditorTest, FailedSaveTellsWhyAndStaysOpen)
 {
     showActive();
-    form.GetSettings(fixture);
-    form.Text21->setText(home.file(u"no/such/folder/x.cin"_s));
+    editor.GetSettings(fixture);
+    editor.settingsFileEdit->setText(home.file(u"no/such/folder/x.cin"_s));
     prompts.answer(Answer::Ok);
-    form.Command4_Click();
+    editor.save();
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_TRUE(prompts.shown()[0].text.contains(u"no/such/folder/x.cin"_s))
         << str(prompts.shown()[0].text);
-    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(editor.isVisible());
     EXPECT_TRUE(checked.empty());
-    EXPECT_EQ(form.List1->count(), 6);
+    EXPECT_EQ(editor.fieldList->count(), 6);
     ASSERT_EQ(home.errorLogLines().size(), 1);
     EXPECT_TRUE(home.errorLogLines()[0].startsWith(u"Msg: Error in SaveSettings"_s));
 }
@@ -383,24 +384,24 @@ TEST_F(DefinitionEditorTest, AProgramTableTypedAsTheTableIsNotSaved)
 {
     showActive();
     const QString path = home.file(u"dealer.cin"_s);
-    form.GetSettings(fixture);
-    form.Text21->setText(path);
-    form.Combo5->setEditText(u"data"_s);
+    editor.GetSettings(fixture);
+    editor.settingsFileEdit->setText(path);
+    editor.tableBox->setEditText(u"data"_s);
     prompts.answer(Answer::Ok);
-    form.Command4_Click();
+    editor.save();
     ASSERT_EQ(prompts.texts().size(), 1);
     EXPECT_TRUE(prompts.texts()[0].contains(u"program's own data"_s)) << str(prompts.texts()[0]);
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(checked.empty());
-    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(editor.isVisible());
 }
 
 TEST_F(DefinitionEditorTest, CancelClosesWithoutWriting)
 {
     const QString path = home.file(u"untouched.cin"_s);
-    form.Text21->setText(path);
-    form.Command5->click();
-    EXPECT_EQ(form.result(), QDialog::Rejected);
+    editor.settingsFileEdit->setText(path);
+    editor.cancelButton->click();
+    EXPECT_EQ(editor.result(), QDialog::Rejected);
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(checked.empty());
 }
@@ -411,17 +412,17 @@ TEST_F(DefinitionEditorTest, DatabaseListsUserTablesThenATablesColumns)
 {
     const QString db = home.file(u"import.db"_s);
     makeDatabase(db);
-    form.Combo5->setEditText(u"Input"_s);
+    editor.tableBox->setEditText(u"Input"_s);
     prompts.answerFile(db);
-    form.Command3->click();
-    EXPECT_EQ(str(form.Text23->text()), str(db));
-    EXPECT_EQ(comboItems(form.Combo5), (QStringList{u"archive"_s, u"Input"_s}));
-    EXPECT_EQ(str(form.Combo5->currentText()), "Input");
+    editor.browseDatabaseButton->click();
+    EXPECT_EQ(str(editor.databaseEdit->text()), str(db));
+    EXPECT_EQ(comboItems(editor.tableBox), (QStringList{u"archive"_s, u"Input"_s}));
+    EXPECT_EQ(str(editor.tableBox->currentText()), "Input");
 
-    form.Combo5->setCurrentIndex(1);
-    form.Combo5_Click();
-    EXPECT_EQ(comboItems(form.Combo6), (QStringList{u"stocknum"_s, u"vin"_s, u"cartruck"_s,
-                                                    u"model"_s, u"MSRP"_s, u"CompID"_s}));
+    editor.tableBox->setCurrentIndex(1);
+    editor.listTableColumns();
+    EXPECT_EQ(comboItems(editor.fieldNameBox), (QStringList{u"stocknum"_s, u"vin"_s, u"cartruck"_s,
+                                                            u"model"_s, u"MSRP"_s, u"CompID"_s}));
     EXPECT_TRUE(home.errorLogLines().isEmpty());
     EXPECT_FALSE(QSqlDatabase::contains(u"placard_definition_editor"_s));
 }
@@ -429,9 +430,9 @@ TEST_F(DefinitionEditorTest, DatabaseListsUserTablesThenATablesColumns)
 TEST_F(DefinitionEditorTest, TypingADatabasePathCreatesNoFileAndLogsNothing)
 {
     const QString db = home.file(u"partly.db"_s);
-    form.Text23->setText(db);
+    editor.databaseEdit->setText(db);
     EXPECT_FALSE(QFile::exists(db));
-    EXPECT_EQ(form.Combo5->count(), 0);
+    EXPECT_EQ(editor.tableBox->count(), 0);
     EXPECT_TRUE(home.errorLogLines().isEmpty());
 }
 
@@ -443,9 +444,9 @@ TEST_F(DefinitionEditorTest, UnreadableDatabaseIsLoggedWithoutAMessage)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, 'x'));
     }
-    form.Text23->setText(notDb);
-    form.Combo5->setEditText(u"Input"_s);
-    form.Combo5_Click();
+    editor.databaseEdit->setText(notDb);
+    editor.tableBox->setEditText(u"Input"_s);
+    editor.listTableColumns();
     const QStringList log = home.errorLogLines();
     ASSERT_EQ(log.size(), 2);
     EXPECT_TRUE(log[0].startsWith(u"Msg: Error on Text23 Change, Form1"_s)) << str(log[0]);
@@ -456,23 +457,32 @@ TEST_F(DefinitionEditorTest, UnreadableDatabaseIsLoggedWithoutAMessage)
 TEST_F(DefinitionEditorTest, ControlsCarryTheirNamesAndCaptions)
 {
     const std::pair<QPushButton*, const char*> buttons[] = {
-        {form.Command1, "&Settings"},
-        {form.Command2, "I&nput"},
-        {form.Command3, "&Database"},
-        {form.Command6, "&Add Field Info"},
-        {form.Command7, "&Change Field Info"},
-        {form.Command9, "&Delete Field Info"},
-        {form.Command4, "&Ok"},
-        {form.Command5, "&Cancel"},
+        {editor.browseSettingsButton, "&Settings"},
+        {editor.browseDataFileButton, "I&nput"},
+        {editor.browseDatabaseButton, "&Database"},
+        {editor.addFieldButton, "&Add Field Info"},
+        {editor.changeFieldButton, "&Change Field Info"},
+        {editor.deleteFieldButton, "&Delete Field Info"},
+        {editor.okButton, "&Ok"},
+        {editor.cancelButton, "&Cancel"},
     };
     for (const auto& [b, caption] : buttons)
         EXPECT_EQ(str(b->text()), caption) << str(b->objectName());
-    EXPECT_EQ(form.findChild<QLineEdit*>(u"Text17"_s), form.Text17);
-    EXPECT_EQ(form.findChild<QComboBox*>(u"Combo4"_s), form.Combo4);
-    EXPECT_EQ(str(form.Frame1->title()), "Line Qualifiers");
-    EXPECT_EQ(comboItems(form.Combo1),
+    // Every qualifier box is found by its row's name.
+    for (size_t i = 0; i < editor.qualifierRows.size(); ++i) {
+        const DefinitionEditor::QualifierRow& row = editor.qualifierRows[i];
+        const QString prefix = u"qualifier"_s + QString::number(i + 1);
+        EXPECT_EQ(editor.findChild<QCheckBox*>(prefix + u"Enabled"_s), row.enabled);
+        EXPECT_EQ(editor.findChild<QLineEdit*>(prefix + u"Line"_s), row.line);
+        EXPECT_EQ(editor.findChild<QLineEdit*>(prefix + u"Position"_s), row.position);
+        EXPECT_EQ(editor.findChild<QComboBox*>(prefix + u"ExpressionType"_s), row.expressionType);
+        EXPECT_EQ(editor.findChild<QLineEdit*>(prefix + u"Value"_s), row.value);
+        EXPECT_EQ(editor.findChild<QLineEdit*>(prefix + u"Decimal"_s), row.decimal);
+    }
+    EXPECT_EQ(str(editor.qualifierGroup->title()), "Line Qualifiers");
+    EXPECT_EQ(comboItems(editor.qualifierRows[0].expressionType),
               (QStringList{u"Alpha"_s, u"Between"_s, u"Exact"_s, u"Number"_s}));
-    EXPECT_EQ(comboItems(form.Combo7),
+    EXPECT_EQ(comboItems(editor.dataTypeBox),
               (QStringList{u"Currency"_s, u"Date"_s, u"IntCapStr"_s, u"Number"_s, u"String"_s}));
 }
 
