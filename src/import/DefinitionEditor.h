@@ -46,7 +46,6 @@ public:
     void ResetSettings();
     void ShowFieldInfo();
     void AddFieldInfo(const QString& fieldName, const QString& entry, int index);
-    void SortFields();
 
     // The definition as the controls hold it, and the other way round.
     Definition definition() const;

@@ -225,13 +225,6 @@ void DefinitionEditor::AddFieldInfo(const QString& fieldName, const QString& ent
     setFieldEntries(entries, at);
 }
 
-void DefinitionEditor::SortFields()
-{
-    QStringList entries = fieldEntries();
-    importing::SortFields(entries);
-    setFieldEntries(entries, -1);
-}
-
 Definition DefinitionEditor::definition() const
 {
     Definition d;
