@@ -25,6 +25,21 @@ const QString itemQuery =
         .arg(QStringList(itemChunk, u"?"_s).join(u", "_s));
 const QString includesQuery = u"SELECT [desc] FROM ItemDetails WHERE pnkey = ? ORDER BY seq"_s;
 
+QVariantList includesLines(core::Database& db, const QVariant& itemKey)
+{
+    QVariantList lines;
+    QSqlQuery& q = db.query(includesQuery, {itemKey});
+    while (q.next())
+        lines << q.value(0);
+    q.finish();
+    return lines;
+}
+
+bool printsIncludes(const QVariant& includesCount)
+{
+    return includesCount.toDouble() >= 1;
+}
+
 // An amount in ten-thousandths, the unit the currency columns keep, so a sum is
 // exact. Text that is no number counts 0, as it prints $0.00; an amount the
 // sticker could not print stops the run like a price that is not a number.
@@ -154,6 +169,20 @@ void composeSticker(core::AppContext& context, Page& page, double columnOffset,
     Composer(context, page, columnOffset).compose(content);
 }
 
+StickerLine catalogueLine(core::Database& db, const QVariant& itemKey)
+{
+    QSqlQuery& q = db.query(u"SELECT [desc], amount, icnt FROM Items WHERE pkey = ?"_s, {itemKey});
+    if (!q.next()) {
+        q.finish();
+        return {};
+    }
+    StickerLine line{q.value(1), q.value(0), printsIncludes(q.value(2)), {}};
+    q.finish();
+    if (line.hasIncludes)
+        line.includes = includesLines(db, itemKey);
+    return line;
+}
+
 StickerItems::StickerItems(core::Database& db, QVariant company)
     : m_db(db)
     , m_company(std::move(company))
@@ -177,7 +206,7 @@ StickerContent StickerItems::contentOf(const core::ResultSet& vehicle)
     if (!m_lines.contains(key))
         readFrom(vehicleKey);
     for (const ItemLine& line : m_lines.take(key)) {
-        const bool hasIncludes = line.includesCount.toDouble() >= 1;
+        const bool hasIncludes = printsIncludes(line.includesCount);
         content.lines.push_back({line.amount, line.desc, hasIncludes,
                                  hasIncludes ? includesOf(line.itemKey) : QVariantList()});
     }
@@ -189,12 +218,7 @@ const QVariantList& StickerItems::includesOf(const QVariant& itemKey)
     const qlonglong key = itemKey.toLongLong();
     if (const auto found = m_includes.constFind(key); found != m_includes.cend())
         return *found;
-    QVariantList lines;
-    QSqlQuery& q = m_db.query(includesQuery, {itemKey});
-    while (q.next())
-        lines << q.value(0);
-    q.finish();
-    return *m_includes.insert(key, lines);
+    return *m_includes.insert(key, includesLines(m_db, itemKey));
 }
 
 // Reads the lines of this vehicle and of those printed after it.

@@ -49,6 +49,10 @@ QVariant stickerTotal(const StickerContent& content);
 void composeSticker(core::AppContext& context, Page& page, double columnOffset,
                     const StickerContent& content);
 
+// The line a catalogue item prints as now, includes lines and all; a line
+// with no description when the item is gone.
+StickerLine catalogueLine(core::Database& db, const QVariant& itemKey);
+
 // Reads what a run's stickers print beside the vehicle row itself: item lines
 // for many vehicles at once, in the order they are printed, each item at the
 // catalogue's description and price now, and each item's includes lines once

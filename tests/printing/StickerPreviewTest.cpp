@@ -137,3 +137,27 @@ TEST(StickerPreview, SaysWhyThereIsNothingToShow)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StickerPreview, CatalogueLineIsTheItemAsItPrintsNow)
+{
+    StickerFixture fx;
+    const int sealed =
+        fx.addItem(u"P1"_s, u"Protection"_s, 1295, 1, {u"Paint sealant"_s, u"Fabric guard"_s});
+    const int plain = fx.addItem(u"P2"_s, u"Pinstripe"_s, 495, 2);
+
+    const printing::StickerLine withIncludes = printing::catalogueLine(fx.context.db, sealed);
+    EXPECT_EQ(withIncludes.desc.toString(), u"Protection"_s);
+    EXPECT_DOUBLE_EQ(withIncludes.amount.toDouble(), 1295);
+    EXPECT_TRUE(withIncludes.hasIncludes);
+    EXPECT_EQ(withIncludes.includes, (QVariantList{u"Paint sealant"_s, u"Fabric guard"_s}));
+
+    const printing::StickerLine alone = printing::catalogueLine(fx.context.db, plain);
+    EXPECT_FALSE(alone.hasIncludes);
+    EXPECT_TRUE(alone.includes.isEmpty());
+
+    EXPECT_TRUE(printing::catalogueLine(fx.context.db, 999999).desc.isNull());
+}
+
+} // namespace
