@@ -217,7 +217,7 @@ private:
 
     void printSticker()
     {
-        const double offset = (m_column - 1) * m_columnDistance;
+        const double offset = m_columns.offset();
         // Lets a press of the window's cancel button through between stickers.
         QCoreApplication::processEvents();
         if (m_context.StopFlag != 0) {
@@ -241,9 +241,7 @@ private:
                                          e.description(),
                                      e.source());
         }
-        ++m_column;
-        if (m_column > qint16(m_context.labelStock.columnsAcross())) {
-            m_column = 1;
+        if (m_columns.advance()) {
             sendSheet();
             setUpPage(m_page, m_context.labelStock);
         }

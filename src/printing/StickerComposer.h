@@ -49,6 +49,34 @@ QVariant stickerTotal(const StickerContent& content);
 void composeSticker(core::AppContext& context, Page& page, double columnOffset,
                     const StickerContent& content);
 
+// Where the next sticker of a run goes: its sheet column counts on from the
+// starting one, back to the first on a new sheet.
+class SheetColumns {
+public:
+    SheetColumns(qint16& column, int across, double distance)
+        : m_column(column)
+        , m_across(across)
+        , m_distance(distance)
+    {
+    }
+
+    // Inches from the sheet's first column to the current one.
+    double offset() const { return (m_column - 1) * m_distance; }
+    // Moves on past the current column; true when the sheet is full.
+    bool advance()
+    {
+        if (++m_column <= m_across)
+            return false;
+        m_column = 1;
+        return true;
+    }
+
+private:
+    qint16& m_column;
+    int m_across;
+    double m_distance;
+};
+
 // The line a catalogue item prints as now, includes lines and all; a line
 // with no description when the item is gone.
 StickerLine catalogueLine(core::Database& db, const QVariant& itemKey);
