@@ -42,10 +42,6 @@ const QString includesLineTooLongMessage =
     u"This line is too long to print under the item on the sticker. Shorten it, or split it "
     "into two lines."_s;
 
-enum Field { PartNumber = 0, Description = 1, IncludesLine = 2, Amount = 3 };
-enum Choice { Yes = 0, No = 1 };
-enum Button { Exit = 0, Save = 1 };
-
 constexpr int listLineWidth = 53;
 constexpr int visibleItems = 12;
 
@@ -62,7 +58,7 @@ CatalogueWindow::CatalogueWindow(core::AppContext& context, const QString& pendi
     createControls();
     arrangeControls();
     connectEvents();
-    Form_Load();
+    load();
 }
 
 CatalogueWindow::~CatalogueWindow()
@@ -72,112 +68,130 @@ CatalogueWindow::~CatalogueWindow()
 
 void CatalogueWindow::createControls()
 {
-    const QString captions[] = {u"Part Number : "_s, u"Description : "_s, u"Amount : "_s,
-                                u"Position : "_s,    u"Default :  "_s,    u"Included Items :  "_s};
-    for (size_t i = 0; i < Label1.size(); ++i)
-        Label1[i] = new QLabel(captions[i], this);
-    for (QLineEdit*& box : Text1)
-        box = new QLineEdit(this);
-    Command2 = new QPushButton(u"&Includes"_s, this);
-    List2 = new QListWidget(this);
-    Combo1 = new QComboBox(this);
-    Option1[Yes] = new QRadioButton(u"Yes"_s, this);
-    Option1[No] = new QRadioButton(u"No"_s, this);
-    Label2 = new QLabel(u"Part Num  Description          Amount    Pos Def"_s, this);
-    Label2->setFont(ui::fixedPitchFont());
-    List1 = new QListWidget(this);
-    List1->setFont(ui::fixedPitchFont());
-    Command1[Save] = new QPushButton(addCaption, this);
-    Command1[Exit] = new QPushButton(u"E&xit"_s, this);
+    partNumberLabel = new QLabel(u"Part Number : "_s, this);
+    descriptionLabel = new QLabel(u"Description : "_s, this);
+    amountLabel = new QLabel(u"Amount : "_s, this);
+    positionLabel = new QLabel(u"Position : "_s, this);
+    defaultLabel = new QLabel(u"Default :  "_s, this);
+    includedItemsLabel = new QLabel(u"Included Items :  "_s, this);
+    partNumberEdit = new QLineEdit(this);
+    descriptionEdit = new QLineEdit(this);
+    includesLineEdit = new QLineEdit(this);
+    amountEdit = new QLineEdit(this);
+    addIncludesLineButton = new QPushButton(u"&Includes"_s, this);
+    includesList = new QListWidget(this);
+    positionBox = new QComboBox(this);
+    defaultYesButton = new QRadioButton(u"Yes"_s, this);
+    defaultNoButton = new QRadioButton(u"No"_s, this);
+    itemListHeading = new QLabel(u"Part Num  Description          Amount    Pos Def"_s, this);
+    itemListHeading->setFont(ui::fixedPitchFont());
+    itemList = new QListWidget(this);
+    itemList->setFont(ui::fixedPitchFont());
+    saveButton = new QPushButton(addCaption, this);
+    exitButton = new QPushButton(u"E&xit"_s, this);
     // Each box takes no more than its column stores.
-    Text1[PartNumber]->setMaxLength(partNumberLength);
-    Text1[Description]->setMaxLength(descriptionLength);
-    Text1[IncludesLine]->setMaxLength(includesLineLength);
+    partNumberEdit->setMaxLength(partNumberLength);
+    descriptionEdit->setMaxLength(descriptionLength);
+    includesLineEdit->setMaxLength(includesLineLength);
     // Enter is handled per box below, so no button is pressed behind the user's back.
-    for (QPushButton* button : {Command2, Command1[Save], Command1[Exit]})
+    for (QPushButton* button : {addIncludesLineButton, saveButton, exitButton})
         button->setAutoDefault(false);
 
-    Label1[0]->setBuddy(Text1[PartNumber]);
-    Label1[1]->setBuddy(Text1[Description]);
-    Label1[2]->setBuddy(Text1[Amount]);
-    Label1[3]->setBuddy(Combo1);
-    Label1[5]->setBuddy(List2);
+    partNumberLabel->setBuddy(partNumberEdit);
+    descriptionLabel->setBuddy(descriptionEdit);
+    amountLabel->setBuddy(amountEdit);
+    positionLabel->setBuddy(positionBox);
+    includedItemsLabel->setBuddy(includesList);
+    nameControls();
+}
 
-    const QString names[] = {u"Text1_0"_s, u"Text1_1"_s, u"Text1_2"_s, u"Text1_3"_s};
-    for (size_t i = 0; i < Text1.size(); ++i)
-        Text1[i]->setObjectName(names[i]);
-    for (size_t i = 0; i < Label1.size(); ++i)
-        Label1[i]->setObjectName(u"Label1_"_s + QString::number(i));
-    Option1[Yes]->setObjectName(u"Option1_0"_s);
-    Option1[No]->setObjectName(u"Option1_1"_s);
-    Command1[Exit]->setObjectName(u"Command1_0"_s);
-    Command1[Save]->setObjectName(u"Command1_1"_s);
-    Command2->setObjectName(u"Command2"_s);
-    List1->setObjectName(u"List1"_s);
-    List2->setObjectName(u"List2"_s);
-    Combo1->setObjectName(u"Combo1"_s);
-    Label2->setObjectName(u"Label2"_s);
+void CatalogueWindow::nameControls()
+{
+    const std::pair<QWidget*, QString> names[] = {
+        {partNumberLabel, u"partNumberLabel"_s},
+        {descriptionLabel, u"descriptionLabel"_s},
+        {amountLabel, u"amountLabel"_s},
+        {positionLabel, u"positionLabel"_s},
+        {defaultLabel, u"defaultLabel"_s},
+        {includedItemsLabel, u"includedItemsLabel"_s},
+        {partNumberEdit, u"partNumberEdit"_s},
+        {descriptionEdit, u"descriptionEdit"_s},
+        {includesLineEdit, u"includesLineEdit"_s},
+        {amountEdit, u"amountEdit"_s},
+        {addIncludesLineButton, u"addIncludesLineButton"_s},
+        {includesList, u"includesList"_s},
+        {positionBox, u"positionBox"_s},
+        {defaultYesButton, u"defaultYesButton"_s},
+        {defaultNoButton, u"defaultNoButton"_s},
+        {itemListHeading, u"itemListHeading"_s},
+        {itemList, u"itemList"_s},
+        {exitButton, u"exitButton"_s},
+        {saveButton, u"saveButton"_s},
+    };
+    for (const auto& [control, name] : names)
+        control->setObjectName(name);
     setObjectName(u"catalogueWindow"_s);
 }
 
 void CatalogueWindow::arrangeControls()
 {
     auto* fields = new QGridLayout;
-    fields->addWidget(Label1[0], 0, 0);
-    fields->addWidget(Text1[PartNumber], 0, 1);
-    fields->addWidget(Label1[1], 1, 0);
-    fields->addWidget(Text1[Description], 1, 1);
-    fields->addWidget(Command2, 2, 0);
-    fields->addWidget(Text1[IncludesLine], 2, 1);
-    fields->addWidget(Label1[5], 3, 0, Qt::AlignTop);
-    fields->addWidget(List2, 3, 1);
-    fields->addWidget(Label1[2], 4, 0);
-    fields->addWidget(Text1[Amount], 4, 1);
-    fields->addWidget(Label1[3], 5, 0);
-    fields->addWidget(Combo1, 5, 1);
+    fields->addWidget(partNumberLabel, 0, 0);
+    fields->addWidget(partNumberEdit, 0, 1);
+    fields->addWidget(descriptionLabel, 1, 0);
+    fields->addWidget(descriptionEdit, 1, 1);
+    fields->addWidget(addIncludesLineButton, 2, 0);
+    fields->addWidget(includesLineEdit, 2, 1);
+    fields->addWidget(includedItemsLabel, 3, 0, Qt::AlignTop);
+    fields->addWidget(includesList, 3, 1);
+    fields->addWidget(amountLabel, 4, 0);
+    fields->addWidget(amountEdit, 4, 1);
+    fields->addWidget(positionLabel, 5, 0);
+    fields->addWidget(positionBox, 5, 1);
     auto* choices = new QHBoxLayout;
-    choices->addWidget(Option1[Yes]);
-    choices->addWidget(Option1[No]);
+    choices->addWidget(defaultYesButton);
+    choices->addWidget(defaultNoButton);
     choices->addStretch();
-    fields->addWidget(Label1[4], 6, 0);
+    fields->addWidget(defaultLabel, 6, 0);
     fields->addLayout(choices, 6, 1);
     fields->setColumnStretch(1, 1);
 
-    const QFontMetrics metrics(List2->font());
-    List2->setMinimumHeight(4 * (metrics.lineSpacing() + 2) + 2 * List2->frameWidth());
+    const QFontMetrics metrics(includesList->font());
+    includesList->setMinimumHeight(4 * (metrics.lineSpacing() + 2) +
+                                   2 * includesList->frameWidth());
 
     // Room for a whole line and a dozen items, so nothing scrolls sideways.
-    const QFontMetrics fixed(List1->font());
-    const int frame = 2 * List1->frameWidth();
-    const int scrollBar = List1->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    List1->setMinimumSize(fixed.horizontalAdvance(QString(listLineWidth + 2, u'M')) + frame +
-                              scrollBar,
-                          visibleItems * (fixed.lineSpacing() + 2) + frame);
-    Label2->setIndent(List1->frameWidth() + 2);
+    const QFontMetrics fixed(itemList->font());
+    const int frame = 2 * itemList->frameWidth();
+    const int scrollBar = itemList->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    itemList->setMinimumSize(fixed.horizontalAdvance(QString(listLineWidth + 2, u'M')) + frame +
+                                 scrollBar,
+                             visibleItems * (fixed.lineSpacing() + 2) + frame);
+    itemListHeading->setIndent(itemList->frameWidth() + 2);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(Command1[Save]);
-    buttons->addWidget(Command1[Exit]);
+    buttons->addWidget(saveButton);
+    buttons->addWidget(exitButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addWidget(Label2);
-    layout->addWidget(List1, 1);
+    layout->addWidget(itemListHeading);
+    layout->addWidget(itemList, 1);
     layout->addLayout(buttons);
 }
 
 void CatalogueWindow::connectEvents()
 {
-    connect(Command1[Exit], &QPushButton::clicked, this, [this] { Command1_Click(Exit); });
-    connect(Command1[Save], &QPushButton::clicked, this, [this] { Command1_Click(Save); });
-    connect(Command2, &QPushButton::clicked, this, &CatalogueWindow::Command2_Click);
-    connect(List1, &QListWidget::currentRowChanged, this, [this] { List1_Click(); });
-    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
-    connect(List2, &QListWidget::itemDoubleClicked, this, [this] { List2_DblClick(); });
-    for (QWidget* watched :
-         {static_cast<QWidget*>(Text1[IncludesLine]), static_cast<QWidget*>(Command2),
-          static_cast<QWidget*>(Command1[0]), static_cast<QWidget*>(Command1[1])})
+    connect(exitButton, &QPushButton::clicked, this, &CatalogueWindow::closeWindow);
+    connect(saveButton, &QPushButton::clicked, this, &CatalogueWindow::addOrUpdate);
+    connect(addIncludesLineButton, &QPushButton::clicked, this, &CatalogueWindow::addIncludesLine);
+    connect(itemList, &QListWidget::currentRowChanged, this, [this] { showSelectedItem(); });
+    connect(itemList, &QListWidget::itemDoubleClicked, this, [this] { deleteSelectedItem(); });
+    connect(includesList, &QListWidget::itemDoubleClicked, this,
+            [this] { removeSelectedIncludesLine(); });
+    for (QWidget* watched : std::initializer_list<QWidget*>{includesLineEdit, addIncludesLineButton,
+                                                            exitButton, saveButton})
         watched->installEventFilter(this);
 }
 
@@ -185,8 +199,8 @@ bool CatalogueWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (ui::enterPressed(event)) {
         // Enter in the includes box adds the line; on a button it presses it.
-        if (watched == Text1[IncludesLine]) {
-            Command2_Click();
+        if (watched == includesLineEdit) {
+            addIncludesLine();
             return true;
         }
         if (auto* button = qobject_cast<QPushButton*>(watched)) {
@@ -197,37 +211,37 @@ bool CatalogueWindow::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void CatalogueWindow::Form_Load()
+void CatalogueWindow::load()
 {
     try {
-        RefreshList();
+        refreshItemList();
     } catch (...) {
         core::LogError(u"Error in frmPlacardItems Form_Load"_s);
         ui::msgBox(u"Error"_s);
     }
-    Combo1->clear();
+    positionBox->clear();
     for (const Band& band : bands)
-        Combo1->addItem(band.text, band.pos);
-    Combo1->setCurrentIndex(middleBand);
+        positionBox->addItem(band.text, band.pos);
+    positionBox->setCurrentIndex(middleBand);
     selectRow(0);
-    Text1[PartNumber]->setEnabled(true);
+    partNumberEdit->setEnabled(true);
     if (!m_pendingPartNumber.isEmpty())
-        Text1[PartNumber]->setText(m_pendingPartNumber);
+        partNumberEdit->setText(m_pendingPartNumber);
 }
 
-void CatalogueWindow::RefreshList()
+void CatalogueWindow::refreshItemList()
 {
-    const QSignalBlocker blocker(List1);
-    List1->clear();
+    const QSignalBlocker blocker(itemList);
+    itemList->clear();
     openItemList(m_context);
-    List1->addItem(addNewLine);
+    itemList->addItem(addNewLine);
     for (core::ResultSet& items = m_context.items; !items.eof(); items.moveNext())
-        List1->addItem(itemListLine(items));
+        itemList->addItem(itemListLine(items));
 }
 
-void CatalogueWindow::List1_Click()
+void CatalogueWindow::showSelectedItem()
 {
-    const int row = List1->currentRow();
+    const int row = itemList->currentRow();
     try {
         if (row <= 0)
             clearFields();
@@ -241,13 +255,13 @@ void CatalogueWindow::List1_Click()
 
 void CatalogueWindow::clearFields()
 {
-    for (int field : {PartNumber, Description, IncludesLine, Amount})
-        Text1[size_t(field)]->clear();
-    Text1[PartNumber]->setEnabled(true);
-    Combo1->setCurrentIndex(middleBand);
-    Option1[No]->setChecked(true);
-    Command1[Save]->setText(addCaption);
-    List2->clear();
+    for (QLineEdit* box : {partNumberEdit, descriptionEdit, includesLineEdit, amountEdit})
+        box->clear();
+    partNumberEdit->setEnabled(true);
+    positionBox->setCurrentIndex(middleBand);
+    defaultNoButton->setChecked(true);
+    saveButton->setText(addCaption);
+    includesList->clear();
     m_itemKey.reset();
 }
 
@@ -258,70 +272,70 @@ void CatalogueWindow::loadRow(int row)
     items.move(row - 1);
     m_itemKey = items.value(u"pkey"_s).toLongLong();
     m_itemVersion = items.rowVersion();
-    Text1[PartNumber]->setText(items.value(u"pn"_s).toString());
+    partNumberEdit->setText(items.value(u"pn"_s).toString());
     // An existing item's part number is its identity in vehicles' item lists.
-    Text1[PartNumber]->setEnabled(false);
-    Text1[Description]->setText(items.value(u"desc"_s).toString());
-    Text1[IncludesLine]->clear();
-    Text1[Amount]->setText(printing::jCur(items.value(u"amount"_s).toDouble()));
-    Combo1->setCurrentIndex(bandIndex(items.value(u"pos"_s)));
+    partNumberEdit->setEnabled(false);
+    descriptionEdit->setText(items.value(u"desc"_s).toString());
+    includesLineEdit->clear();
+    amountEdit->setText(printing::jCur(items.value(u"amount"_s).toDouble()));
+    positionBox->setCurrentIndex(bandIndex(items.value(u"pos"_s)));
     const QVariant status = items.value(u"status"_s);
-    Option1[!status.isNull() && status.toInt() == defaultItem ? Yes : No]->setChecked(true);
+    (!status.isNull() && status.toInt() == defaultItem ? defaultYesButton : defaultNoButton)
+        ->setChecked(true);
 
-    List2->clear();
+    includesList->clear();
     core::CloseResultSet(m_own);
     m_own.open(u"SELECT * FROM ItemDetails WHERE pnkey = ? ORDER BY seq"_s,
                {items.value(u"pkey"_s)});
     for (; !m_own.eof(); m_own.moveNext())
-        List2->addItem(m_own.value(u"desc"_s).toString());
-    Command1[Save]->setText(updateCaption);
+        includesList->addItem(m_own.value(u"desc"_s).toString());
+    saveButton->setText(updateCaption);
 }
 
 void CatalogueWindow::selectRow(int row)
 {
     {
-        const QSignalBlocker blocker(List1);
-        List1->setCurrentRow(row);
+        const QSignalBlocker blocker(itemList);
+        itemList->setCurrentRow(row);
     }
-    List1_Click();
+    showSelectedItem();
 }
 
-void CatalogueWindow::Command2_Click()
+void CatalogueWindow::addIncludesLine()
 {
-    QLineEdit* box = Text1[IncludesLine];
-    const QString text = box->text();
+    const QString text = includesLineEdit->text();
     if (text.isEmpty()) {
         ui::msgBox(u"Enter valid text"_s);
-        box->setFocus();
+        includesLineEdit->setFocus();
         return;
     }
     if (!printing::includesLinePrints(m_context, text)) {
         ui::msgBox(includesLineTooLongMessage);
-        box->setFocus();
+        includesLineEdit->setFocus();
         return;
     }
-    if (List2->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty())
-        List2->addItem(text);
-    box->clear();
-    box->setFocus();
+    if (includesList->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty())
+        includesList->addItem(text);
+    includesLineEdit->clear();
+    includesLineEdit->setFocus();
 }
 
-void CatalogueWindow::List2_DblClick()
+void CatalogueWindow::removeSelectedIncludesLine()
 {
-    QListWidgetItem* line = List2->currentItem();
-    if (List2->count() == 0 || !line || !line->isSelected())
+    QListWidgetItem* line = includesList->currentItem();
+    if (includesList->count() == 0 || !line || !line->isSelected())
         return;
     if (!ui::askYesNo(u"Are you sure you want to remove "_s + line->text(),
                       u"Remove Includes Item"_s))
         return;
     delete line;
-    Text1[IncludesLine]->setFocus();
+    includesLineEdit->setFocus();
 }
 
-void CatalogueWindow::List1_DblClick()
+void CatalogueWindow::deleteSelectedItem()
 {
-    const int row = List1->currentRow();
-    if (List1->count() <= 1 || row < 1)
+    const int row = itemList->currentRow();
+    if (itemList->count() <= 1 || row < 1)
         return;
     core::ResultSet& items = m_context.items;
     try {
@@ -334,7 +348,7 @@ void CatalogueWindow::List1_DblClick()
         if (!ui::askYesNo(u"Delete Item "_s + items.value(u"pn"_s).toString(), u"Delete Item"_s))
             return;
         markDeleted(m_context);
-        RefreshList();
+        refreshItemList();
     } catch (const core::WriteConflict&) {
         core::LogError(u"Item changed at another workstation, not deleted, row "_s +
                        QString::number(row));
@@ -352,17 +366,18 @@ void CatalogueWindow::List1_DblClick()
     selectRow(0);
 }
 
-void CatalogueWindow::Command1_Click(int index)
+void CatalogueWindow::closeWindow()
 {
-    if (index == Exit) {
-        accept();
-        return;
-    }
+    accept();
+}
+
+void CatalogueWindow::addOrUpdate()
+{
     try {
         save();
     } catch (const core::WriteConflict&) {
         core::LogError(u"Item changed at another workstation, not saved: "_s +
-                       storedPartNumber(Text1[PartNumber]->text()));
+                       storedPartNumber(partNumberEdit->text()));
         ui::msgBox(itemChangedMessage);
         resyncList();
         takeListedVersion();
@@ -381,16 +396,16 @@ std::optional<double> CatalogueWindow::checkedAmount()
         return std::nullopt;
     };
     // A blank-only entry would be stored empty once trimmed.
-    if (printing::trimBlanks(Text1[PartNumber]->text()).isEmpty())
-        return refuse(u"Must have a valid Part Number"_s, Text1[PartNumber]);
-    if (printing::trimBlanks(Text1[Description]->text()).isEmpty())
-        return refuse(u"Must have a valid Description"_s, Text1[Description]);
-    const std::optional<double> amount = core::readTypedAmount(Text1[Amount]->text());
+    if (printing::trimBlanks(partNumberEdit->text()).isEmpty())
+        return refuse(u"Must have a valid Part Number"_s, partNumberEdit);
+    if (printing::trimBlanks(descriptionEdit->text()).isEmpty())
+        return refuse(u"Must have a valid Description"_s, descriptionEdit);
+    const std::optional<double> amount = core::readTypedAmount(amountEdit->text());
     if (!amount)
-        return refuse(u"Must have a valid Amount"_s, Text1[Amount]);
+        return refuse(u"Must have a valid Amount"_s, amountEdit);
     if (*amount == 0 &&
         !ui::askYesNo(u"Do you want to add a ZERO Cost Item?"_s, u"ZERO AMOUNT ENTERED"_s)) {
-        Text1[Amount]->setFocus();
+        amountEdit->setFocus();
         return std::nullopt;
     }
     return amount;
@@ -401,7 +416,7 @@ void CatalogueWindow::save()
     const std::optional<double> amount = checkedAmount();
     if (!amount)
         return;
-    const QString partNumber = printing::trimBlanks(Text1[PartNumber]->text());
+    const QString partNumber = printing::trimBlanks(partNumberEdit->text());
     if (!m_itemKey) {
         if (!newPartNumberFree(partNumber))
             return;
@@ -411,17 +426,17 @@ void CatalogueWindow::save()
 
     ItemEntry entry;
     entry.partNumber = partNumber;
-    entry.description = Text1[Description]->text();
+    entry.description = descriptionEdit->text();
     entry.amount = *amount;
-    entry.pos = Combo1->currentData().toInt();
-    entry.isDefault = Option1[Yes]->isChecked();
-    for (int i = 0; i < List2->count(); ++i)
-        entry.includes << List2->item(i)->text();
+    entry.pos = positionBox->currentData().toInt();
+    entry.isDefault = defaultYesButton->isChecked();
+    for (int i = 0; i < includesList->count(); ++i)
+        entry.includes << includesList->item(i)->text();
     const qlonglong key =
         storeItem(m_context, !m_itemKey, entry,
                   m_itemKey ? std::optional<qint64>(m_itemVersion) : std::nullopt);
 
-    RefreshList();
+    refreshItemList();
     selectRow(listRowOf(key));
 }
 
@@ -433,7 +448,7 @@ bool CatalogueWindow::newPartNumberFree(const QString& partNumber)
     if (activeItemCount(m_context.db, m_context.CompID, stored) > 0) {
         ui::msgBox(u"Duplicate Part Number!\rYou can change the Part Number\rOR\r"
                    "Click on the existing Part Number below and Update It."_s);
-        Text1[PartNumber]->setFocus();
+        partNumberEdit->setFocus();
         return false;
     }
     core::CloseResultSet(m_own);
@@ -445,13 +460,13 @@ bool CatalogueWindow::newPartNumberFree(const QString& partNumber)
     if (!ui::askYesNo(u"This Part Number has been previously deleted!\r"
                       "Would you like to make it active again?"_s,
                       u"Found Deleted Part Number"_s)) {
-        Text1[PartNumber]->setFocus();
+        partNumberEdit->setFocus();
         return false;
     }
     m_own.setValue(u"status"_s, activeItem);
     m_own.update();
     const qlonglong key = m_own.value(u"pkey"_s).toLongLong();
-    RefreshList();
+    refreshItemList();
     selectRow(listRowOf(key));
     return false;
 }
@@ -460,7 +475,7 @@ int CatalogueWindow::listRowOf(qlonglong key)
 {
     core::ResultSet& items = m_context.items;
     items.moveFirst();
-    for (int k = 1; k < List1->count() && !items.eof(); ++k, items.moveNext()) {
+    for (int k = 1; k < itemList->count() && !items.eof(); ++k, items.moveNext()) {
         if (items.value(u"pkey"_s).toLongLong() == key)
             return k;
     }
@@ -474,14 +489,14 @@ void CatalogueWindow::resyncList()
     // its key since other items may have come or gone before it. When the
     // item itself is gone, the fields stay as a new item.
     try {
-        RefreshList();
+        refreshItemList();
         const int row = m_itemKey ? listRowOf(*m_itemKey) : 0;
-        const QSignalBlocker blocker(List1);
-        List1->setCurrentRow(row);
+        const QSignalBlocker blocker(itemList);
+        itemList->setCurrentRow(row);
         if (row == 0) {
             m_itemKey.reset();
-            Command1[Save]->setText(addCaption);
-            Text1[PartNumber]->setEnabled(true);
+            saveButton->setText(addCaption);
+            partNumberEdit->setEnabled(true);
         }
     } catch (...) {
         core::LogError(u"Error in frmPlacardItems RefreshList"_s);

@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QString>
 
-#include <array>
 #include <optional>
 
 class QComboBox;
@@ -23,7 +22,7 @@ namespace catalogue {
 
 // The item catalogue window: lists the current company's active items, adds,
 // updates and deletes them, keeps their includes lines, and makes a deleted
-// part number active again. The caption of Command1[1] is the window's mode:
+// part number active again. The caption of saveButton is the window's mode:
 // "&Add" while "Add New" is selected, "&Update" on an item.
 class CatalogueWindow : public QDialog {
 public:
@@ -34,42 +33,55 @@ public:
     ~CatalogueWindow() override;
 
     // Event handlers.
-    void Form_Load();
-    void List1_Click();
-    void List1_DblClick();
-    void List2_DblClick();
-    void Command1_Click(int index);
-    void Command2_Click();
+    void load();
+    void showSelectedItem();
+    // Both ask before they remove anything.
+    void deleteSelectedItem();
+    void removeSelectedIncludesLine();
+    void addIncludesLine();
+    void addOrUpdate();
+    void closeWindow();
 
     // Reopens the shared items set on the company's active items and rewrites
-    // List1; a database failure is passed on to the caller.
-    void RefreshList();
+    // itemList; a database failure is passed on to the caller.
+    void refreshItemList();
 
-    // Text1: 0 part number, 1 description, 2 includes line being typed, 3 amount.
-    std::array<QLabel*, 6> Label1{};
-    std::array<QLineEdit*, 4> Text1{};
-    QPushButton* Command2 = nullptr;
-    QListWidget* List2 = nullptr;
-    QComboBox* Combo1 = nullptr;
-    // 0 Yes, 1 No.
-    std::array<QRadioButton*, 2> Option1{};
-    QLabel* Label2 = nullptr;
-    QListWidget* List1 = nullptr;
-    // 0 Exit, 1 Add/Update.
-    std::array<QPushButton*, 2> Command1{};
+    QLabel* partNumberLabel = nullptr;
+    QLabel* descriptionLabel = nullptr;
+    QLabel* amountLabel = nullptr;
+    QLabel* positionLabel = nullptr;
+    QLabel* defaultLabel = nullptr;
+    QLabel* includedItemsLabel = nullptr;
+    QLineEdit* partNumberEdit = nullptr;
+    QLineEdit* descriptionEdit = nullptr;
+    // The includes line being typed, before it goes into includesList.
+    QLineEdit* includesLineEdit = nullptr;
+    QLineEdit* amountEdit = nullptr;
+    QPushButton* addIncludesLineButton = nullptr;
+    QListWidget* includesList = nullptr;
+    QComboBox* positionBox = nullptr;
+    // Whether the item is one of the company's default items.
+    QRadioButton* defaultYesButton = nullptr;
+    QRadioButton* defaultNoButton = nullptr;
+    QLabel* itemListHeading = nullptr;
+    // "Add New", then one line per active item.
+    QListWidget* itemList = nullptr;
+    QPushButton* exitButton = nullptr;
+    QPushButton* saveButton = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls();
+    void nameControls();
     void arrangeControls();
     void connectEvents();
 
     void clearFields();
     void loadRow(int row);
     void selectRow(int row);
-    // The List1 row of the item with that key, the items set left on it; 0
+    // The itemList row of the item with that key, the items set left on it; 0
     // when it is not listed.
     int listRowOf(qlonglong key);
     // The typed amount when every field passes its check; none after the

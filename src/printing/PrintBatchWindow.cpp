@@ -59,10 +59,9 @@ bool choiceKeyReleased(QEvent* event)
     }
 }
 
-template <size_t N> int indexOf(const std::array<QRadioButton*, N>& buttons, const QObject* watched)
+bool isOneOf(const std::array<QRadioButton*, 3>& buttons, const QObject* watched)
 {
-    const auto it = std::find(buttons.begin(), buttons.end(), watched);
-    return it == buttons.end() ? -1 : int(it - buttons.begin());
+    return std::find(buttons.begin(), buttons.end(), watched) != buttons.end();
 }
 
 } // namespace
@@ -77,96 +76,97 @@ PrintBatchWindow::PrintBatchWindow(core::AppContext& context, PrinterSystem& pri
     createControls();
     arrangeControls();
     connectEvents();
-    Form_Load();
+    load();
 }
 
 void PrintBatchWindow::createControls()
 {
-    Frame2 = new QGroupBox(u"Search By"_s, this);
-    const QString searchBy[] = {u"Stock Number"_s, u"VIN"_s, u"Not Printed"_s};
-    for (size_t i = 0; i < Option1.size(); ++i)
-        Option1[i] = new QRadioButton(searchBy[i], Frame2);
-    Text1 = new QLineEdit(this);
-    Command1 = new QPushButton(searchCaption, this);
-    Command2 = new QPushButton(u"&Cancel"_s, this);
+    searchByGroup = new QGroupBox(u"Search By"_s, this);
+    stockNumberButton = new QRadioButton(u"Stock Number"_s, searchByGroup);
+    vinButton = new QRadioButton(u"VIN"_s, searchByGroup);
+    notPrintedButton = new QRadioButton(u"Not Printed"_s, searchByGroup);
+    searchEdit = new QLineEdit(this);
+    searchOrPrintButton = new QPushButton(searchCaption, this);
+    cancelButton = new QPushButton(u"&Cancel"_s, this);
     // Enter in the search box must not press a button behind the user's back.
-    Command1->setAutoDefault(false);
-    Command2->setAutoDefault(false);
+    searchOrPrintButton->setAutoDefault(false);
+    cancelButton->setAutoDefault(false);
 
-    Frame3 = new QGroupBox(u"Print  Car / Truck / Both"_s, this);
-    Frame1 = new QGroupBox(u"Start Printing on Column"_s, this);
-    const std::pair<QString, QGroupBox*> option2[] = {
-        {u"Left"_s, Frame1}, {u"Right"_s, Frame1},  {u"Truck"_s, Frame3},
-        {u"Car"_s, Frame3},  {u"Center"_s, Frame1}, {u"Both"_s, Frame3},
-    };
-    for (size_t i = 0; i < Option2.size(); ++i)
-        Option2[i] = new QRadioButton(option2[i].first, option2[i].second);
+    carTruckGroup = new QGroupBox(u"Print  Car / Truck / Both"_s, this);
+    startColumnGroup = new QGroupBox(u"Start Printing on Column"_s, this);
+    // Created in the order Tab has always taken through them.
+    leftColumnButton = new QRadioButton(u"Left"_s, startColumnGroup);
+    rightColumnButton = new QRadioButton(u"Right"_s, startColumnGroup);
+    truckButton = new QRadioButton(u"Truck"_s, carTruckGroup);
+    carButton = new QRadioButton(u"Car"_s, carTruckGroup);
+    centerColumnButton = new QRadioButton(u"Center"_s, startColumnGroup);
+    bothButton = new QRadioButton(u"Both"_s, carTruckGroup);
 
-    Label3 = new QLabel(u"  StockNum  Model      Last 8  MSRP      Total    Items"_s, this);
-    Label3->setFont(ui::fixedPitchFont());
-    List1 = new QListWidget(this);
-    List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    List1->setFont(ui::fixedPitchFont());
-    Label2 = new QLabel(this);
-    Label2->setAlignment(Qt::AlignCenter);
+    vehicleListHeading =
+        new QLabel(u"  StockNum  Model      Last 8  MSRP      Total    Items"_s, this);
+    vehicleListHeading->setFont(ui::fixedPitchFont());
+    vehicleList = new QListWidget(this);
+    vehicleList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    vehicleList->setFont(ui::fixedPitchFont());
+    statusLabel = new QLabel(this);
+    statusLabel->setAlignment(Qt::AlignCenter);
 }
 
 void PrintBatchWindow::arrangeControls()
 {
-    stackButtons(Frame2, {Option1[0], Option1[1], Option1[2]});
-    stackButtons(Frame3, {Option2[3], Option2[2], Option2[5]});
-    stackButtons(Frame1, {Option2[0], Option2[4], Option2[1]});
+    stackButtons(searchByGroup, {stockNumberButton, vinButton, notPrintedButton});
+    stackButtons(carTruckGroup, {carButton, truckButton, bothButton});
+    stackButtons(startColumnGroup, {leftColumnButton, centerColumnButton, rightColumnButton});
 
     auto* searchColumn = new QVBoxLayout;
-    searchColumn->addWidget(Text1);
-    searchColumn->addWidget(Command1);
-    searchColumn->addWidget(Command2);
+    searchColumn->addWidget(searchEdit);
+    searchColumn->addWidget(searchOrPrintButton);
+    searchColumn->addWidget(cancelButton);
     searchColumn->addStretch();
 
     auto* top = new QHBoxLayout;
-    top->addWidget(Frame2);
+    top->addWidget(searchByGroup);
     top->addLayout(searchColumn, 1);
-    top->addWidget(Frame3);
-    top->addWidget(Frame1);
+    top->addWidget(carTruckGroup);
+    top->addWidget(startColumnGroup);
 
     // Room for the whole line and a dozen entries, so nothing scrolls sideways.
-    const QFontMetrics metrics(List1->font());
-    const int frame = 2 * List1->frameWidth();
-    const int scrollBar = List1->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    List1->setMinimumSize(metrics.horizontalAdvance(QString(lineWidth + 2, u'M')) + frame +
-                              scrollBar,
-                          visibleLines * (metrics.lineSpacing() + 2) + frame);
-    Label3->setIndent(List1->frameWidth() + 2);
+    const QFontMetrics metrics(vehicleList->font());
+    const int frame = 2 * vehicleList->frameWidth();
+    const int scrollBar = vehicleList->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    vehicleList->setMinimumSize(metrics.horizontalAdvance(QString(lineWidth + 2, u'M')) + frame +
+                                    scrollBar,
+                                visibleLines * (metrics.lineSpacing() + 2) + frame);
+    vehicleListHeading->setIndent(vehicleList->frameWidth() + 2);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(Label3);
-    layout->addWidget(List1, 1);
-    layout->addWidget(Label2);
+    layout->addWidget(vehicleListHeading);
+    layout->addWidget(vehicleList, 1);
+    layout->addWidget(statusLabel);
 }
 
 void PrintBatchWindow::connectEvents()
 {
-    connect(Command1, &QPushButton::clicked, this, &PrintBatchWindow::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &PrintBatchWindow::Command2_Click);
+    connect(searchOrPrintButton, &QPushButton::clicked, this, &PrintBatchWindow::searchOrPrint);
+    connect(cancelButton, &QPushButton::clicked, this, &PrintBatchWindow::cancel);
     // Enter in the search box searches; it never starts a print run.
-    connect(Text1, &QLineEdit::returnPressed, this, [this] {
-        if (Command1->text() == searchCaption)
-            Command1_Click();
+    connect(searchEdit, &QLineEdit::returnPressed, this, [this] {
+        if (searchOrPrintButton->text() == searchCaption)
+            searchOrPrint();
     });
-    Text1->installEventFilter(this);
-    Command1->installEventFilter(this);
-    Command2->installEventFilter(this);
+    searchEdit->installEventFilter(this);
+    searchOrPrintButton->installEventFilter(this);
+    cancelButton->installEventFilter(this);
     // released comes after the button has taken its new state.
-    for (int i = 0; i < int(Option1.size()); ++i) {
-        connect(Option1[size_t(i)], &QRadioButton::released, this,
-                [this, i] { Option1_MouseUp(i); });
-        Option1[size_t(i)]->installEventFilter(this);
+    for (QRadioButton* button : searchByButtons()) {
+        connect(button, &QRadioButton::released, this, &PrintBatchWindow::onSearchByChosen);
+        button->installEventFilter(this);
     }
-    for (int i = 0; i < int(Option2.size()); ++i) {
-        connect(Option2[size_t(i)], &QRadioButton::released, this,
-                [this, i] { Option2_MouseUp(i); });
-        Option2[size_t(i)]->installEventFilter(this);
+    // The column buttons are only read when printing starts.
+    for (QRadioButton* button : carTruckButtons()) {
+        connect(button, &QRadioButton::released, this, &PrintBatchWindow::selectCarsOrTrucks);
+        button->installEventFilter(this);
     }
 }
 
@@ -177,22 +177,24 @@ bool PrintBatchWindow::eventFilter(QObject* watched, QEvent* event)
     const auto later = [this](auto handler) {
         QMetaObject::invokeMethod(this, handler, Qt::QueuedConnection);
     };
-    const int option1 = indexOf(Option1, watched);
-    const int option2 = indexOf(Option2, watched);
-    if (watched == Text1 && ui::focusLeftWithinWindow(event))
+    const bool searchBy = isOneOf(searchByButtons(), watched);
+    const bool carTruck = isOneOf(carTruckButtons(), watched);
+    if (watched == searchEdit && ui::focusLeftWithinWindow(event))
         later([this] {
             // Focus taken by the Search button leaves the search to its click,
             // so one press never searches and then starts printing.
-            if (QApplication::focusWidget() != Command1 || Command1->text() != searchCaption)
-                Text1_LostFocus();
+            if (QApplication::focusWidget() != searchOrPrintButton ||
+                searchOrPrintButton->text() != searchCaption)
+                onSearchEditFocusLost();
         });
-    else if (option1 >= 0 && choiceKeyReleased(event))
-        later([this, option1] { Option1_KeyUp(option1); });
-    else if (option1 >= 0 && ui::focusLeftWithinWindow(event))
-        Option1_LostFocus(option1);
-    else if (option2 >= 0 && choiceKeyReleased(event))
-        later([this, option2] { Option2_KeyUp(option2); });
-    else if ((watched == Command1 || watched == Command2) && ui::enterPressed(event)) {
+    else if (searchBy && choiceKeyReleased(event))
+        later([this] { onSearchByChosen(); });
+    else if (searchBy && ui::focusLeftWithinWindow(event))
+        updateSearchEditEnabled();
+    else if (carTruck && choiceKeyReleased(event))
+        later([this] { selectCarsOrTrucks(); });
+    else if ((watched == searchOrPrintButton || watched == cancelButton) &&
+             ui::enterPressed(event)) {
         // The buttons are not auto-default (Enter in the search box must not
         // press them), so Enter on a focused button clicks it here.
         static_cast<QPushButton*>(watched)->click();
@@ -201,22 +203,22 @@ bool PrintBatchWindow::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void PrintBatchWindow::Form_Load()
+void PrintBatchWindow::load()
 {
-    Option1[2]->setChecked(true);
-    Option2[5]->setChecked(true);
-    Option2[0]->setChecked(true);
+    notPrintedButton->setChecked(true);
+    bothButton->setChecked(true);
+    leftColumnButton->setChecked(true);
     // Only a sheet of three or more across has a centre column.
-    Option2[4]->setEnabled(m_context.labelStock.columnsAcross() >= 3);
-    CheckOptions();
+    centerColumnButton->setEnabled(m_context.labelStock.columnsAcross() >= 3);
+    updateSearchEditEnabled();
 }
 
-void PrintBatchWindow::Command1_Click()
+void PrintBatchWindow::searchOrPrint()
 {
     try {
-        if (Command1->text() == searchCaption)
+        if (searchOrPrintButton->text() == searchCaption)
             search();
-        else if (Command1->text() == printCaption)
+        else if (searchOrPrintButton->text() == printCaption)
             print();
     } catch (...) {
         core::LogError(u"Form5 Command1"_s);
@@ -224,17 +226,18 @@ void PrintBatchWindow::Command1_Click()
     }
 }
 
-void PrintBatchWindow::Command2_Click()
+void PrintBatchWindow::cancel()
 {
     try {
-        const QString mode = Command1->text();
+        const QString mode = searchOrPrintButton->text();
         if (mode == searchCaption) {
-            if (List1->count() == 0 || ui::askYesNo(u"Are you sure you want to exit?"_s, exitTitle))
+            if (vehicleList->count() == 0 ||
+                ui::askYesNo(u"Are you sure you want to exit?"_s, exitTitle))
                 closeWindow();
         } else if (mode == printCaption &&
                    ui::askYesNo(u"Are you sure you want to Cancel Printing?"_s, exitTitle)) {
-            // A disabled Command1 means a run is going: ask it to stop, stay for its end.
-            if (Command1->isEnabled())
+            // Search/Print disabled means a run is going: ask it to stop, stay for its end.
+            if (searchOrPrintButton->isEnabled())
                 closeWindow();
             else
                 m_context.StopFlag = 255;
@@ -244,97 +247,95 @@ void PrintBatchWindow::Command2_Click()
     }
 }
 
-void PrintBatchWindow::Text1_LostFocus()
+void PrintBatchWindow::onSearchEditFocusLost()
 {
     // A run walks the shared vehicle set; a search now would pull it away.
-    if (!Command1->isEnabled())
+    if (!searchOrPrintButton->isEnabled())
         return;
     try {
-        if (Text1->text().size() >= 4)
+        if (searchEdit->text().size() >= 4)
             search();
     } catch (...) {
         core::LogError(u"Error in Text1_LostFocus, PlacardPrint"_s);
     }
 }
 
-void PrintBatchWindow::Option1_MouseUp(int)
+void PrintBatchWindow::onSearchByChosen()
 {
-    CheckOptions();
-    Command1->setText(searchCaption);
-    List1->clear();
-}
-
-void PrintBatchWindow::Option1_LostFocus(int)
-{
-    CheckOptions();
-}
-
-void PrintBatchWindow::Option2_MouseUp(int index)
-{
-    // The column buttons are read when printing starts.
-    if (index == 2 || index == 3 || index == 5)
-        SelectCarTruck();
+    updateSearchEditEnabled();
+    searchOrPrintButton->setText(searchCaption);
+    vehicleList->clear();
 }
 
 void PrintBatchWindow::Updatelist5()
 {
-    List1->clear();
+    vehicleList->clear();
     core::ResultSet& vehicles = m_context.vehicles;
     for (; !vehicles.eof(); vehicles.moveNext()) {
-        auto* entry = new QListWidgetItem(vehicleListLine(vehicles), List1);
+        auto* entry = new QListWidgetItem(vehicleListLine(vehicles), vehicleList);
         entry->setData(Qt::UserRole, qint32(vehicles.value(u"cartruck"_s).toInt()));
     }
-    SelectCarTruck();
+    selectCarsOrTrucks();
 }
 
-void PrintBatchWindow::SelectCarTruck()
+void PrintBatchWindow::selectCarsOrTrucks()
 {
     const CarTruckChoice choice = carTruckChoice();
-    for (int i = 0; i < List1->count(); ++i) {
-        QListWidgetItem* entry = List1->item(i);
+    for (int i = 0; i < vehicleList->count(); ++i) {
+        QListWidgetItem* entry = vehicleList->item(i);
         entry->setSelected(preselected(entry->data(Qt::UserRole).toInt(), choice));
     }
 }
 
-void PrintBatchWindow::CheckOptions()
+void PrintBatchWindow::updateSearchEditEnabled()
 {
-    Text1->setEnabled(!Option1[2]->isChecked());
+    searchEdit->setEnabled(!notPrintedButton->isChecked());
 }
 
 void PrintBatchWindow::reject()
 {
-    Command2_Click();
+    cancel();
+}
+
+std::array<QRadioButton*, 3> PrintBatchWindow::searchByButtons() const
+{
+    return {stockNumberButton, vinButton, notPrintedButton};
+}
+
+std::array<QRadioButton*, 3> PrintBatchWindow::carTruckButtons() const
+{
+    return {carButton, truckButton, bothButton};
 }
 
 SearchMode PrintBatchWindow::searchMode() const
 {
-    if (Option1[0]->isChecked())
+    if (stockNumberButton->isChecked())
         return SearchMode::StockNumber;
-    return Option1[1]->isChecked() ? SearchMode::Vin : SearchMode::NotPrinted;
+    return vinButton->isChecked() ? SearchMode::Vin : SearchMode::NotPrinted;
 }
 
 CarTruckChoice PrintBatchWindow::carTruckChoice() const
 {
-    if (Option2[5]->isChecked())
+    if (bothButton->isChecked())
         return CarTruckChoice::Both;
-    return Option2[2]->isChecked() ? CarTruckChoice::Truck : CarTruckChoice::Car;
+    return truckButton->isChecked() ? CarTruckChoice::Truck : CarTruckChoice::Car;
 }
 
 StartColumn PrintBatchWindow::startColumnChoice() const
 {
-    if (Option2[0]->isChecked())
+    if (leftColumnButton->isChecked())
         return StartColumn::Left;
-    return Option2[1]->isChecked() ? StartColumn::Right : StartColumn::Center;
+    return rightColumnButton->isChecked() ? StartColumn::Right : StartColumn::Center;
 }
 
 void PrintBatchWindow::search()
 {
-    const QString text = Text1->text();
+    const QString text = searchEdit->text();
     const SearchMode mode = searchMode();
     const QString refusal = searchTextProblem(mode, text);
     if (!refusal.isEmpty()) {
         ui::msgBox(refusal);
-        Text1->setFocus();
+        searchEdit->setFocus();
         return;
     }
 
@@ -343,22 +344,22 @@ void PrintBatchWindow::search()
         ui::msgBox(u"Could not Find Vehicle Record "_s + text);
         core::CloseResultSet(m_context.vehicles);
         // The closed set can no longer back a list, so none is left to print.
-        List1->clear();
-        Command1->setText(searchCaption);
-        Command2->setFocus();
+        vehicleList->clear();
+        searchOrPrintButton->setText(searchCaption);
+        cancelButton->setFocus();
         return;
     }
     Updatelist5();
     m_listedText = text;
-    Command1->setText(printCaption);
+    searchOrPrintButton->setText(printCaption);
 }
 
 void PrintBatchWindow::print()
 {
     // The list must be the one the box names now, however the focus-loss search was timed.
-    if (searchMode() != SearchMode::NotPrinted && Text1->text() != m_listedText) {
+    if (searchMode() != SearchMode::NotPrinted && searchEdit->text() != m_listedText) {
         search();
-        if (Command1->text() != printCaption)
+        if (searchOrPrintButton->text() != printCaption)
             return;
     }
     m_context.StopFlag = 0;
@@ -369,13 +370,13 @@ void PrintBatchWindow::print()
     const QString printed = QString::number(outcome.printed) + u" Placards Printed"_s;
     if (outcome.failed) {
         if (outcome.printed > 0)
-            Label2->setText(printed + u" - Error Printing"_s);
+            statusLabel->setText(printed + u" - Error Printing"_s);
         ui::msgBox(outcome.reason.isEmpty() ? u"Error Printing"_s
                                             : u"Error Printing\r"_s + outcome.reason);
     } else {
-        Label2->setText(printed);
+        statusLabel->setText(printed);
     }
-    Command1->setText(List1->count() > 0 ? printCaption : searchCaption);
+    searchOrPrintButton->setText(vehicleList->count() > 0 ? printCaption : searchCaption);
     setRunning(false);
 }
 
@@ -383,13 +384,14 @@ void PrintBatchWindow::print()
 // car/truck choice and the shared vehicle set as it goes.
 void PrintBatchWindow::setRunning(bool running)
 {
-    Command1->setEnabled(!running);
-    for (QWidget* control : std::initializer_list<QWidget*>{Frame2, Frame3, Frame1, List1})
+    searchOrPrintButton->setEnabled(!running);
+    for (QWidget* control : std::initializer_list<QWidget*>{searchByGroup, carTruckGroup,
+                                                            startColumnGroup, vehicleList})
         control->setEnabled(!running);
     if (running)
-        Text1->setEnabled(false);
+        searchEdit->setEnabled(false);
     else
-        CheckOptions();
+        updateSearchEditEnabled();
 }
 
 void PrintBatchWindow::closeWindow()

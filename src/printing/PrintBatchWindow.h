@@ -25,54 +25,62 @@ class PrinterSystem;
 
 // The print batch window: finds the current company's vehicles, lists them,
 // preselects cars or trucks, and prints the selected entries' stickers from a
-// chosen column of the sheet. The caption of Command1 is the window's mode:
-// "&Search" or "&Print".
+// chosen column of the sheet. The caption of searchOrPrintButton is the
+// window's mode: "&Search" or "&Print".
 class PrintBatchWindow : public QDialog, public BatchView {
 public:
     PrintBatchWindow(core::AppContext& context, PrinterSystem& printers, QWidget* parent = nullptr);
 
-    // Event handlers.
-    void Command1_Click();
-    void Command2_Click();
-    void Text1_LostFocus();
-    void Option1_MouseUp(int index);
-    void Option1_KeyUp(int index) { Option1_MouseUp(index); }
-    void Option1_LostFocus(int index);
-    void Option2_MouseUp(int index);
-    void Option2_KeyUp(int index) { Option2_MouseUp(index); }
-    void Form_Load();
+    // Event handlers. A search-by or car/truck button counts as chosen when
+    // the mouse button or the key that moved it is released.
+    void searchOrPrint();
+    void cancel();
+    void onSearchEditFocusLost();
+    void onSearchByChosen();
+    void load();
 
     void Updatelist5() override;
-    void SelectCarTruck();
-    void CheckOptions();
+    // Selects the listed entries the car/truck choice takes in.
+    void selectCarsOrTrucks();
+    // The search text is only read when searching by stock number or VIN.
+    void updateSearchEditEnabled();
 
     // What the sticker run reads and writes.
-    int entryCount() const override { return List1->count(); }
+    int entryCount() const override { return vehicleList->count(); }
     bool isSelected(int entry) const override
     {
-        const QListWidgetItem* item = List1->item(entry);
+        const QListWidgetItem* item = vehicleList->item(entry);
         return item && item->isSelected();
     }
-    bool truckChosen() const override { return Option2[2]->isChecked(); }
-    bool notPrintedChosen() const override { return Option1[2]->isChecked(); }
-    void setStatusText(const QString& text) override { Label2->setText(text); }
-    void clearSearchText() override { Text1->clear(); }
+    bool truckChosen() const override { return truckButton->isChecked(); }
+    bool notPrintedChosen() const override { return notPrintedButton->isChecked(); }
+    void setStatusText(const QString& text) override { statusLabel->setText(text); }
+    void clearSearchText() override { searchEdit->clear(); }
 
     // Escape and the title bar's close button ask as Cancel does.
     void reject() override;
 
-    QGroupBox* Frame2 = nullptr;
-    std::array<QRadioButton*, 3> Option1{};
-    QLineEdit* Text1 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QGroupBox* Frame3 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    // 3 Car, 2 Truck, 5 Both in Frame3; 0 Left, 4 Center, 1 Right in Frame1.
-    std::array<QRadioButton*, 6> Option2{};
-    QLabel* Label3 = nullptr;
-    QListWidget* List1 = nullptr;
-    QLabel* Label2 = nullptr;
+    QGroupBox* searchByGroup = nullptr;
+    QRadioButton* stockNumberButton = nullptr;
+    QRadioButton* vinButton = nullptr;
+    QRadioButton* notPrintedButton = nullptr;
+    // The stock number or VIN to search for.
+    QLineEdit* searchEdit = nullptr;
+    QPushButton* searchOrPrintButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QGroupBox* carTruckGroup = nullptr;
+    QRadioButton* carButton = nullptr;
+    QRadioButton* truckButton = nullptr;
+    QRadioButton* bothButton = nullptr;
+    // The sheet column the first sticker goes in.
+    QGroupBox* startColumnGroup = nullptr;
+    QRadioButton* leftColumnButton = nullptr;
+    QRadioButton* centerColumnButton = nullptr;
+    QRadioButton* rightColumnButton = nullptr;
+    QLabel* vehicleListHeading = nullptr;
+    QListWidget* vehicleList = nullptr;
+    // The run's progress, then how it ended.
+    QLabel* statusLabel = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,6 +90,8 @@ private:
     void arrangeControls();
     void connectEvents();
 
+    std::array<QRadioButton*, 3> searchByButtons() const;
+    std::array<QRadioButton*, 3> carTruckButtons() const;
     SearchMode searchMode() const;
     CarTruckChoice carTruckChoice() const;
     StartColumn startColumnChoice() const;

@@ -29,9 +29,12 @@ namespace {
 
 using testing_support::PrintTo;
 
-enum { partNumber = 0, description = 1, includesLine = 2, amount = 3 };
-enum { yes = 0, no = 1 };
-enum { exitButton = 0, saveButton = 1 };
+// One of the window's text boxes, for tables of cases.
+using Box = QLineEdit* catalogue::CatalogueWindow::*;
+constexpr Box partNumber = &catalogue::CatalogueWindow::partNumberEdit;
+constexpr Box description = &catalogue::CatalogueWindow::descriptionEdit;
+constexpr Box includesLine = &catalogue::CatalogueWindow::includesLineEdit;
+constexpr Box amount = &catalogue::CatalogueWindow::amountEdit;
 
 struct StoredItem {
     QString pn;
@@ -54,38 +57,40 @@ protected:
 
     void fill(const QString& pn, const QString& desc, const QString& price)
     {
-        form->Text1[partNumber]->setText(pn);
-        form->Text1[description]->setText(desc);
-        form->Text1[amount]->setText(price);
+        form->partNumberEdit->setText(pn);
+        form->descriptionEdit->setText(desc);
+        form->amountEdit->setText(price);
     }
 
     void addLine(const QString& text)
     {
-        form->Text1[includesLine]->setText(text);
-        form->Command2_Click();
+        form->includesLineEdit->setText(text);
+        form->addIncludesLine();
     }
 
     void click(int row)
     {
-        form->List1->setCurrentRow(row);
-        form->List1_Click();
+        form->itemList->setCurrentRow(row);
+        form->showSelectedItem();
     }
 
-    void save() { form->Command1_Click(saveButton); }
+    void save() { form->addOrUpdate(); }
+
+    QLineEdit* box(Box field) const { return (*form).*field; }
 
     QStringList listed() const
     {
         QStringList out;
-        for (int i = 0; i < form->List1->count(); ++i)
-            out << form->List1->item(i)->text();
+        for (int i = 0; i < form->itemList->count(); ++i)
+            out << form->itemList->item(i)->text();
         return out;
     }
 
     QStringList lines() const
     {
         QStringList out;
-        for (int i = 0; i < form->List2->count(); ++i)
-            out << form->List2->item(i)->text();
+        for (int i = 0; i < form->includesList->count(); ++i)
+            out << form->includesList->item(i)->text();
         return out;
     }
 
@@ -130,8 +135,8 @@ protected:
 
     bool inAddMode() const
     {
-        return form->List1->currentRow() == 0 && form->Command1[saveButton]->text() == u"&Add"_s &&
-               form->Text1[partNumber]->isEnabled() && form->Text1[partNumber]->text().isEmpty();
+        return form->itemList->currentRow() == 0 && form->saveButton->text() == u"&Add"_s &&
+               form->partNumberEdit->isEnabled() && form->partNumberEdit->text().isEmpty();
     }
 
     testing_support::StickerFixture fixture;
@@ -151,24 +156,28 @@ TEST_F(CatalogueWindow, OpensInAddModeOnTheCompanysActiveItems)
     open();
 
     EXPECT_EQ(str(form->windowTitle()), "Placard Add Items");
-    const char* labels[] = {"Part Number : ", "Description : ", "Amount : ",
-                            "Position : ",    "Default :  ",    "Included Items :  "};
-    for (size_t i = 0; i < form->Label1.size(); ++i)
-        EXPECT_EQ(str(form->Label1[i]->text()), labels[i]);
-    EXPECT_EQ(str(form->Label2->text()), "Part Num  Description          Amount    Pos Def");
-    EXPECT_EQ(str(form->Command2->text()), "&Includes");
-    EXPECT_EQ(str(form->Command1[exitButton]->text()), "E&xit");
-    EXPECT_EQ(str(form->Option1[yes]->text()), "Yes");
-    EXPECT_EQ(str(form->Option1[no]->text()), "No");
-    EXPECT_TRUE(form->Option1[no]->isChecked());
+    const std::pair<QLabel*, const char*> labels[] = {
+        {form->partNumberLabel, "Part Number : "}, {form->descriptionLabel, "Description : "},
+        {form->amountLabel, "Amount : "},          {form->positionLabel, "Position : "},
+        {form->defaultLabel, "Default :  "},       {form->includedItemsLabel, "Included Items :  "},
+    };
+    for (const auto& [label, caption] : labels)
+        EXPECT_EQ(str(label->text()), caption);
+    EXPECT_EQ(str(form->itemListHeading->text()),
+              "Part Num  Description          Amount    Pos Def");
+    EXPECT_EQ(str(form->addIncludesLineButton->text()), "&Includes");
+    EXPECT_EQ(str(form->exitButton->text()), "E&xit");
+    EXPECT_EQ(str(form->defaultYesButton->text()), "Yes");
+    EXPECT_EQ(str(form->defaultNoButton->text()), "No");
+    EXPECT_TRUE(form->defaultNoButton->isChecked());
 
-    ASSERT_EQ(form->Combo1->count(), 5);
+    ASSERT_EQ(form->positionBox->count(), 5);
     const char* bands[] = {"Top", "Middle (Top)", "Middle", "Middle (Lower)", "Bottom"};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(str(form->Combo1->itemText(i)), bands[i]);
-        EXPECT_EQ(form->Combo1->itemData(i).toInt(), (i + 1) * 10);
+        EXPECT_EQ(str(form->positionBox->itemText(i)), bands[i]);
+        EXPECT_EQ(form->positionBox->itemData(i).toInt(), (i + 1) * 10);
     }
-    EXPECT_EQ(str(form->Combo1->currentText()), "Middle");
+    EXPECT_EQ(str(form->positionBox->currentText()), "Middle");
 
     EXPECT_EQ(listed(),
               (QStringList{u"Add New"_s, u"PF          Paint film           1,234.50      Top  Y"_s,
@@ -180,9 +189,9 @@ TEST_F(CatalogueWindow, OpensInAddModeOnTheCompanysActiveItems)
 TEST_F(CatalogueWindow, PendingPartNumberIsReadyToAdd)
 {
     open(u"NEWPART"_s);
-    EXPECT_EQ(str(form->Text1[partNumber]->text()), "NEWPART");
-    EXPECT_TRUE(form->Text1[partNumber]->isEnabled());
-    EXPECT_EQ(str(form->Command1[saveButton]->text()), "&Add");
+    EXPECT_EQ(str(form->partNumberEdit->text()), "NEWPART");
+    EXPECT_TRUE(form->partNumberEdit->isEnabled());
+    EXPECT_EQ(str(form->saveButton->text()), "&Add");
 }
 
 TEST_F(CatalogueWindow, SelectingAnItemLoadsItAndAddNewClearsIt)
@@ -192,28 +201,28 @@ TEST_F(CatalogueWindow, SelectingAnItemLoadsItAndAddNewClearsIt)
     open();
 
     click(2);
-    EXPECT_EQ(str(form->Text1[partNumber]->text()), "PF");
-    EXPECT_FALSE(form->Text1[partNumber]->isEnabled());
-    EXPECT_EQ(str(form->Text1[description]->text()), "Paint film");
-    EXPECT_EQ(str(form->Text1[amount]->text()), "1,234.50");
-    EXPECT_EQ(str(form->Combo1->currentText()), "Middle (Lower)");
-    EXPECT_TRUE(form->Option1[yes]->isChecked());
+    EXPECT_EQ(str(form->partNumberEdit->text()), "PF");
+    EXPECT_FALSE(form->partNumberEdit->isEnabled());
+    EXPECT_EQ(str(form->descriptionEdit->text()), "Paint film");
+    EXPECT_EQ(str(form->amountEdit->text()), "1,234.50");
+    EXPECT_EQ(str(form->positionBox->currentText()), "Middle (Lower)");
+    EXPECT_TRUE(form->defaultYesButton->isChecked());
     EXPECT_EQ(lines(), (QStringList{u"Hood"_s, u"Mirrors"_s}));
-    EXPECT_EQ(str(form->Command1[saveButton]->text()), "&Update");
+    EXPECT_EQ(str(form->saveButton->text()), "&Update");
     EXPECT_EQ(str(context.items.value(u"pn"_s).toString()), "PF");
 
     click(1);
-    EXPECT_EQ(str(form->Text1[partNumber]->text()), "AA");
-    EXPECT_TRUE(form->Option1[no]->isChecked());
+    EXPECT_EQ(str(form->partNumberEdit->text()), "AA");
+    EXPECT_TRUE(form->defaultNoButton->isChecked());
     EXPECT_TRUE(lines().isEmpty());
 
-    form->Text1[includesLine]->setText(u"typed"_s);
+    form->includesLineEdit->setText(u"typed"_s);
     click(0);
     EXPECT_TRUE(inAddMode());
-    for (int field : {description, includesLine, amount})
-        EXPECT_TRUE(form->Text1[size_t(field)]->text().isEmpty()) << field;
-    EXPECT_EQ(str(form->Combo1->currentText()), "Middle");
-    EXPECT_TRUE(form->Option1[no]->isChecked());
+    for (QLineEdit* edit : {form->descriptionEdit, form->includesLineEdit, form->amountEdit})
+        EXPECT_TRUE(edit->text().isEmpty()) << str(edit->objectName());
+    EXPECT_EQ(str(form->positionBox->currentText()), "Middle");
+    EXPECT_TRUE(form->defaultNoButton->isChecked());
 }
 
 TEST_F(CatalogueWindow, AddingStoresTheItemWithItsLinesAndSelectsIt)
@@ -221,8 +230,8 @@ TEST_F(CatalogueWindow, AddingStoresTheItemWithItsLinesAndSelectsIt)
     fixture.addItem(u"ZZ"_s, u"Last"_s, 1, 30);
     open();
     fill(u" abc's "_s, u"Door edge guards"_s, u"1,019.95"_s);
-    form->Combo1->setCurrentIndex(0);
-    form->Option1[yes]->setChecked(true);
+    form->positionBox->setCurrentIndex(0);
+    form->defaultYesButton->setChecked(true);
     addLine(u"Front"_s);
     addLine(u"Rear's"_s);
     save();
@@ -239,10 +248,10 @@ TEST_F(CatalogueWindow, AddingStoresTheItemWithItsLinesAndSelectsIt)
     EXPECT_EQ(item->icnt, 2);
     EXPECT_EQ(storedLines(key), (QStringList{u"1:Front"_s, u"2:Rear's"_s}));
 
-    EXPECT_EQ(form->List1->currentRow(), 1);
+    EXPECT_EQ(form->itemList->currentRow(), 1);
     EXPECT_TRUE(listed()[1].endsWith(u"  Top  Y"_s)) << str(listed()[1]);
-    EXPECT_EQ(str(form->Command1[saveButton]->text()), "&Update");
-    EXPECT_FALSE(form->Text1[partNumber]->isEnabled());
+    EXPECT_EQ(str(form->saveButton->text()), "&Update");
+    EXPECT_FALSE(form->partNumberEdit->isEnabled());
     EXPECT_EQ(lines(), (QStringList{u"Front"_s, u"Rear's"_s}));
     EXPECT_TRUE(prompts.shown().empty());
 }
@@ -253,7 +262,7 @@ struct RefusalCase {
     QString desc;
     QString price;
     const char* message;
-    int field;
+    Box field;
 };
 
 const RefusalCase refusalCases[] = {
@@ -283,10 +292,10 @@ TEST_P(CatalogueRefusals, NothingIsStoredAndTheFieldGetsTheFocus)
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(str(prompts.shown()[0].text), c.message);
     EXPECT_EQ(str(prompts.shown()[0].title), str(ui::programTitle));
-    EXPECT_EQ(form->focusWidget(), form->Text1[size_t(c.field)]);
+    EXPECT_EQ(form->focusWidget(), box(c.field));
     EXPECT_EQ(itemCount(), 0);
-    EXPECT_EQ(form->List1->currentRow(), 0);
-    EXPECT_EQ(str(form->Command1[saveButton]->text()), "&Add");
+    EXPECT_EQ(form->itemList->currentRow(), 0);
+    EXPECT_EQ(str(form->saveButton->text()), "&Add");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, CatalogueRefusals, ::testing::ValuesIn(refusalCases),
@@ -306,11 +315,11 @@ TEST_F(CatalogueWindow, AmountsAreReadInTheWorkstationsFormAndAsTheListWritesThe
     EXPECT_DOUBLE_EQ(stored(key)->amount, 21500);
 
     // Loaded, the amount shows as the list writes it, and saves unchanged.
-    EXPECT_EQ(str(form->Text1[amount]->text()), "21,500.00");
+    EXPECT_EQ(str(form->amountEdit->text()), "21,500.00");
     save();
     EXPECT_DOUBLE_EQ(stored(key)->amount, 21500);
 
-    form->Text1[amount]->setText(u"19,95"_s);
+    form->amountEdit->setText(u"19,95"_s);
     save();
     EXPECT_DOUBLE_EQ(stored(key)->amount, 19.95);
     EXPECT_TRUE(prompts.shown().empty());
@@ -336,7 +345,7 @@ TEST_F(CatalogueWindow, ZeroAmountIsStoredOnlyWhenConfirmed)
     EXPECT_EQ(str(prompts.shown()[0].text), "Do you want to add a ZERO Cost Item?");
     EXPECT_EQ(str(prompts.shown()[0].title), "ZERO AMOUNT ENTERED");
     EXPECT_EQ(itemCount(), 0);
-    EXPECT_EQ(form->focusWidget(), form->Text1[amount]);
+    EXPECT_EQ(form->focusWidget(), form->amountEdit);
 
     prompts.answer(Answer::Yes);
     save();
@@ -348,7 +357,7 @@ TEST_F(CatalogueWindow, ZeroAmountIsStoredOnlyWhenConfirmed)
 
 struct BoxLimitCase {
     const char* name;
-    int field;
+    Box field;
     int length;
 };
 
@@ -365,11 +374,11 @@ TEST_P(CatalogueBoxLimits, TakeNoMoreThanTheColumnStores)
 {
     const BoxLimitCase& c = GetParam();
     open();
-    QLineEdit* box = form->Text1[size_t(c.field)];
-    box->setText(QString(c.length, u'a'));
-    box->end(false);
-    box->insert(u"b"_s);
-    EXPECT_EQ(str(box->text()), str(QString(c.length, u'a')));
+    QLineEdit* edit = box(c.field);
+    edit->setText(QString(c.length, u'a'));
+    edit->end(false);
+    edit->insert(u"b"_s);
+    EXPECT_EQ(str(edit->text()), str(QString(c.length, u'a')));
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, CatalogueBoxLimits, ::testing::ValuesIn(boxLimitCases),
@@ -382,8 +391,8 @@ TEST_F(CatalogueWindow, LongPartNumberIsKeptToTheColumnAndItsItemSelected)
     save();
     EXPECT_GT(keyOf(u"ABCDEFGHIJKLMNOPQRSTUVWXY"_s), 0);
     EXPECT_EQ(itemCount(), 1);
-    EXPECT_EQ(form->List1->currentRow(), 1);
-    EXPECT_EQ(str(form->Command1[saveButton]->text()), "&Update");
+    EXPECT_EQ(form->itemList->currentRow(), 1);
+    EXPECT_EQ(str(form->saveButton->text()), "&Update");
 
     // The same number again would be stored the same way, so it is a duplicate.
     click(0);
@@ -407,7 +416,7 @@ TEST_F(CatalogueWindow, ActivePartNumberIsADuplicateAndStaysAsStored)
               "Duplicate Part Number!\rYou can change the Part Number\rOR\r"
               "Click on the existing Part Number below and Update It.");
     EXPECT_EQ(str(prompts.shown()[0].title), str(ui::programTitle));
-    EXPECT_EQ(form->focusWidget(), form->Text1[partNumber]);
+    EXPECT_EQ(form->focusWidget(), form->partNumberEdit);
     EXPECT_EQ(itemCount(), 1);
     EXPECT_EQ(str(stored(key)->pn), "ABC");
     EXPECT_EQ(str(stored(key)->desc), "Original");
@@ -419,7 +428,7 @@ TEST_F(CatalogueWindow, DeletedPartNumberCanBeMadeActiveAgain)
     fixture.addItem(u"AAA"_s, u"First"_s, 1, 30);
     open();
     fill(u"old"_s, u"New text"_s, u"99"_s);
-    form->Option1[yes]->setChecked(true);
+    form->defaultYesButton->setChecked(true);
     addLine(u"New line"_s);
 
     prompts.answer(Answer::No);
@@ -430,7 +439,7 @@ TEST_F(CatalogueWindow, DeletedPartNumberCanBeMadeActiveAgain)
               "again?");
     EXPECT_EQ(str(prompts.shown()[0].title), "Found Deleted Part Number");
     EXPECT_EQ(stored(key)->status, 0);
-    EXPECT_EQ(form->focusWidget(), form->Text1[partNumber]);
+    EXPECT_EQ(form->focusWidget(), form->partNumberEdit);
 
     prompts.answer(Answer::Yes);
     save();
@@ -442,8 +451,8 @@ TEST_F(CatalogueWindow, DeletedPartNumberCanBeMadeActiveAgain)
     EXPECT_DOUBLE_EQ(item->amount, 10);
     EXPECT_EQ(item->pos, 50);
     EXPECT_EQ(storedLines(key), QStringList{u"1:Kept"_s});
-    EXPECT_EQ(form->List1->currentRow(), 2);
-    EXPECT_EQ(str(form->Text1[description]->text()), "Old guards");
+    EXPECT_EQ(form->itemList->currentRow(), 2);
+    EXPECT_EQ(str(form->descriptionEdit->text()), "Old guards");
     EXPECT_EQ(lines(), QStringList{u"Kept"_s});
 }
 
@@ -454,30 +463,30 @@ TEST_F(CatalogueWindow, IncludesLinesAreAddedOnceAndRemovedOnConfirmation)
     addLine(u""_s);
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(str(prompts.shown()[0].text), "Enter valid text");
-    EXPECT_EQ(form->focusWidget(), form->Text1[includesLine]);
+    EXPECT_EQ(form->focusWidget(), form->includesLineEdit);
 
     addLine(u"Hood"_s);
     addLine(u"Hood"_s);
     addLine(u"hood"_s);
     addLine(u"Roof"_s);
     EXPECT_EQ(lines(), (QStringList{u"Hood"_s, u"hood"_s, u"Roof"_s}));
-    EXPECT_TRUE(form->Text1[includesLine]->text().isEmpty());
+    EXPECT_TRUE(form->includesLineEdit->text().isEmpty());
     EXPECT_EQ(prompts.shown().size(), 1u);
 
-    form->List2->clearSelection();
-    form->List2->setCurrentRow(-1);
-    form->List2_DblClick();
+    form->includesList->clearSelection();
+    form->includesList->setCurrentRow(-1);
+    form->removeSelectedIncludesLine();
 
-    form->List2->setCurrentRow(1);
+    form->includesList->setCurrentRow(1);
     prompts.answer(Answer::No).answer(Answer::Yes);
-    form->List2_DblClick();
+    form->removeSelectedIncludesLine();
     EXPECT_EQ(lines().size(), 3);
-    form->List2_DblClick();
+    form->removeSelectedIncludesLine();
     EXPECT_EQ(lines(), (QStringList{u"Hood"_s, u"Roof"_s}));
     ASSERT_EQ(prompts.shown().size(), 3u);
     EXPECT_EQ(str(prompts.shown()[1].text), "Are you sure you want to remove hood");
     EXPECT_EQ(str(prompts.shown()[1].title), "Remove Includes Item");
-    EXPECT_EQ(form->focusWidget(), form->Text1[includesLine]);
+    EXPECT_EQ(form->focusWidget(), form->includesLineEdit);
     EXPECT_EQ(itemCount(), 0);
 }
 
@@ -499,8 +508,8 @@ TEST_F(CatalogueWindow, IncludesLineTooLongToPrintIsRefused)
               "split it into two lines.");
     EXPECT_TRUE(lines().isEmpty());
     // The text stays to be shortened.
-    EXPECT_EQ(str(form->Text1[includesLine]->text()), str(tooLong));
-    EXPECT_EQ(form->focusWidget(), form->Text1[includesLine]);
+    EXPECT_EQ(str(form->includesLineEdit->text()), str(tooLong));
+    EXPECT_EQ(form->focusWidget(), form->includesLineEdit);
 
     addLine(words.mid(0, 10).join(u' '));
     EXPECT_EQ(lines().size(), 1);
@@ -513,12 +522,12 @@ TEST_F(CatalogueWindow, UpdatingRewritesTheShownItemAndItsLines)
     const int key = fixture.addItem(u"BBB"_s, u"Second"_s, 1234.5, 30, {u"b1"_s, u"b2"_s}, 2);
     open();
     click(2);
-    form->Text1[description]->setText(u"Second, better"_s);
-    form->Combo1->setCurrentIndex(4);
-    form->Option1[no]->setChecked(true);
-    form->List2->setCurrentRow(0);
+    form->descriptionEdit->setText(u"Second, better"_s);
+    form->positionBox->setCurrentIndex(4);
+    form->defaultNoButton->setChecked(true);
+    form->includesList->setCurrentRow(0);
     prompts.answer(Answer::Yes);
-    form->List2_DblClick();
+    form->removeSelectedIncludesLine();
     addLine(u"b3"_s);
     // Another reader moved the shared set; the row on screen is still the one written.
     context.items.moveFirst();
@@ -534,7 +543,7 @@ TEST_F(CatalogueWindow, UpdatingRewritesTheShownItemAndItsLines)
     EXPECT_EQ(storedLines(key), (QStringList{u"1:b2"_s, u"2:b3"_s}));
     EXPECT_EQ(str(stored(keyOf(u"AAA"_s))->desc), "First");
     EXPECT_EQ(storedLines(keyOf(u"AAA"_s)), QStringList{u"1:a1"_s});
-    EXPECT_EQ(form->List1->currentRow(), 2);
+    EXPECT_EQ(form->itemList->currentRow(), 2);
     EXPECT_TRUE(fixture.home.errorLogLines().isEmpty());
 }
 
@@ -543,7 +552,7 @@ TEST_F(CatalogueWindow, UpdatingWithNoLinesRemovesTheStoredOnes)
     const int key = fixture.addItem(u"BBB"_s, u"Second"_s, 5, 30, {u"b1"_s, u"b2"_s});
     open();
     click(1);
-    form->List2->clear();
+    form->includesList->clear();
     save();
     EXPECT_EQ(stored(key)->icnt, 0);
     EXPECT_TRUE(storedLines(key).isEmpty());
@@ -556,7 +565,7 @@ TEST_F(CatalogueWindow, FailedSaveStoresNothingAndSaysSo)
                                 u"refused"_s);
     open();
     click(1);
-    form->Text1[description]->setText(u"Changed"_s);
+    form->descriptionEdit->setText(u"Changed"_s);
     addLine(u"bad"_s);
     prompts.answer(Answer::Ok);
     save();
@@ -569,8 +578,8 @@ TEST_F(CatalogueWindow, FailedSaveStoresNothingAndSaysSo)
     EXPECT_EQ(str(stored(key)->desc), "Second");
     EXPECT_EQ(storedLines(key), QStringList{u"1:kept"_s});
     // The window still shows the user's entry on its row, and the list what is stored.
-    EXPECT_EQ(str(form->Text1[description]->text()), "Changed");
-    EXPECT_EQ(form->List1->currentRow(), 1);
+    EXPECT_EQ(str(form->descriptionEdit->text()), "Changed");
+    EXPECT_EQ(form->itemList->currentRow(), 1);
     EXPECT_TRUE(listed()[1].contains(u"Second"_s));
 
     // A new item that fails is not stored at all.
@@ -595,7 +604,7 @@ TEST_F(CatalogueWindow, AfterAFailedSaveTheEntryStaysWithItsItemAsOthersComeAndG
     fixture.addItem(u"AA0"_s, u"Zeroth"_s, 3, 30);
     const int between = fixture.addItem(u"AB0"_s, u"Between"_s, 4, 30);
     fixture.addItem(u"BBB"_s, u"Second"_s, 2, 30);
-    form->Text1[description]->setText(u"Third, changed"_s);
+    form->descriptionEdit->setText(u"Third, changed"_s);
     addLine(u"bad"_s);
     prompts.answer(Answer::Ok);
     save();
@@ -603,21 +612,21 @@ TEST_F(CatalogueWindow, AfterAFailedSaveTheEntryStaysWithItsItemAsOthersComeAndG
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(str(prompts.shown()[0].text), "Error");
     ASSERT_EQ(listed().size(), 5);
-    EXPECT_EQ(form->List1->currentRow(), 4);
+    EXPECT_EQ(form->itemList->currentRow(), 4);
     EXPECT_TRUE(listed()[4].startsWith(u"CCC"_s)) << str(listed()[4]);
-    EXPECT_EQ(str(form->Command1[saveButton]->text()), "&Update");
+    EXPECT_EQ(str(form->saveButton->text()), "&Update");
 
     // Saved again without the refused line, it updates that item and no other.
-    form->List2->setCurrentRow(1);
+    form->includesList->setCurrentRow(1);
     prompts.answer(Answer::Yes);
-    form->List2_DblClick();
+    form->removeSelectedIncludesLine();
     save();
     EXPECT_EQ(str(stored(key)->desc), "Third, changed");
     EXPECT_EQ(storedLines(key), QStringList{u"1:kept"_s});
     EXPECT_EQ(str(stored(between)->pn), "AB0");
     EXPECT_EQ(str(stored(between)->desc), "Between");
     EXPECT_EQ(itemCount(), 5);
-    EXPECT_EQ(form->List1->currentRow(), 4);
+    EXPECT_EQ(form->itemList->currentRow(), 4);
 }
 
 TEST_F(CatalogueWindow, ASaveOverAnotherWorkstationsSaveIsRefusedAndKeepsTheEntry)
@@ -631,7 +640,7 @@ TEST_F(CatalogueWindow, ASaveOverAnotherWorkstationsSaveIsRefusedAndKeepsTheEntr
     fixture.home.openDatabase(otherWorkstation);
     otherWorkstation.execute(u"UPDATE Items SET [desc] = 'Theirs', amount = 6 WHERE pkey = ?"_s,
                              {key});
-    form->Text1[description]->setText(u"Mine"_s);
+    form->descriptionEdit->setText(u"Mine"_s);
     addLine(u"mine"_s);
     prompts.answer(Answer::Ok);
     save();
@@ -647,11 +656,11 @@ TEST_F(CatalogueWindow, ASaveOverAnotherWorkstationsSaveIsRefusedAndKeepsTheEntr
     EXPECT_DOUBLE_EQ(stored(key)->amount, 6);
     EXPECT_EQ(storedLines(key), QStringList{u"1:kept"_s});
     // The entry stays on its item's line; the list shows the other save.
-    EXPECT_EQ(str(form->Text1[description]->text()), "Mine");
+    EXPECT_EQ(str(form->descriptionEdit->text()), "Mine");
     EXPECT_EQ(lines(), (QStringList{u"kept"_s, u"mine"_s}));
-    EXPECT_EQ(form->List1->currentRow(), 2);
+    EXPECT_EQ(form->itemList->currentRow(), 2);
     EXPECT_TRUE(listed()[2].contains(u"Theirs"_s));
-    EXPECT_EQ(str(form->Command1[saveButton]->text()), "&Update");
+    EXPECT_EQ(str(form->saveButton->text()), "&Update");
 
     // Saved again, knowing, it replaces the other save.
     save();
@@ -661,17 +670,17 @@ TEST_F(CatalogueWindow, ASaveOverAnotherWorkstationsSaveIsRefusedAndKeepsTheEntr
     // An item deleted elsewhere leaves the entry as a new item.
     click(3);
     otherWorkstation.execute(u"UPDATE Items SET status = 0 WHERE pkey = ?"_s, {gone});
-    form->Text1[description]->setText(u"Third, changed"_s);
+    form->descriptionEdit->setText(u"Third, changed"_s);
     prompts.answer(Answer::Ok);
     save();
     EXPECT_EQ(stored(gone)->status, 0);
     EXPECT_EQ(str(stored(gone)->desc), "Third");
     EXPECT_EQ(listed().size(), 3);
-    EXPECT_EQ(form->List1->currentRow(), 0);
-    EXPECT_EQ(str(form->Command1[saveButton]->text()), "&Add");
-    EXPECT_TRUE(form->Text1[partNumber]->isEnabled());
-    EXPECT_EQ(str(form->Text1[partNumber]->text()), "CCC");
-    EXPECT_EQ(str(form->Text1[description]->text()), "Third, changed");
+    EXPECT_EQ(form->itemList->currentRow(), 0);
+    EXPECT_EQ(str(form->saveButton->text()), "&Add");
+    EXPECT_TRUE(form->partNumberEdit->isEnabled());
+    EXPECT_EQ(str(form->partNumberEdit->text()), "CCC");
+    EXPECT_EQ(str(form->descriptionEdit->text()), "Third, changed");
 }
 
 // What another workstation changes in the item this window shows, and
@@ -699,18 +708,18 @@ TEST_P(OtherItemSaveTest, IsNeverOverwrittenByAnEarlierReading)
     elsewhere.layout = context.layout;
     elsewhere.labelStock = context.labelStock;
     catalogue::CatalogueWindow other(elsewhere, QString());
-    other.List1->setCurrentRow(2);
-    other.List1_Click();
+    other.itemList->setCurrentRow(2);
+    other.showSelectedItem();
     if (GetParam().onlyIncludesLines) {
-        other.List2->setCurrentRow(0);
+        other.includesList->setCurrentRow(0);
         prompts.answer(Answer::Yes);
-        other.List2_DblClick();
-        other.Text1[includesLine]->setText(u"theirs"_s);
-        other.Command2_Click();
+        other.removeSelectedIncludesLine();
+        other.includesLineEdit->setText(u"theirs"_s);
+        other.addIncludesLine();
     } else {
-        other.Text1[amount]->setText(u"6"_s);
+        other.amountEdit->setText(u"6"_s);
     }
-    other.Command1_Click(saveButton);
+    other.addOrUpdate();
     const std::optional<StoredItem> theirs = stored(key);
     const QStringList theirLines = storedLines(key);
     ASSERT_TRUE(theirs);
@@ -718,7 +727,7 @@ TEST_P(OtherItemSaveTest, IsNeverOverwrittenByAnEarlierReading)
 
     if (GetParam().listReadAgain)
         catalogue::openItemList(context);
-    form->Text1[description]->setText(u"Mine"_s);
+    form->descriptionEdit->setText(u"Mine"_s);
     prompts.answer(Answer::Ok);
     save();
 
@@ -730,7 +739,7 @@ TEST_P(OtherItemSaveTest, IsNeverOverwrittenByAnEarlierReading)
     EXPECT_EQ(str(stored(key)->desc), "Second");
     EXPECT_DOUBLE_EQ(stored(key)->amount, theirs->amount);
     EXPECT_EQ(storedLines(key), theirLines);
-    EXPECT_EQ(str(form->Text1[description]->text()), "Mine");
+    EXPECT_EQ(str(form->descriptionEdit->text()), "Mine");
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, OtherItemSaveTest,
@@ -746,18 +755,18 @@ TEST_F(CatalogueWindow, DeletingAnItemHidesItAndReturnsToAddNew)
     context.logonUser = u"clerk"_s;
     open();
 
-    form->List1->setCurrentRow(0);
-    form->List1_DblClick();
+    form->itemList->setCurrentRow(0);
+    form->deleteSelectedItem();
     EXPECT_TRUE(prompts.shown().empty());
 
     click(1);
     prompts.answer(Answer::No);
-    form->List1_DblClick();
+    form->deleteSelectedItem();
     EXPECT_EQ(stored(key)->status, 1);
-    EXPECT_EQ(form->List1->count(), 3);
+    EXPECT_EQ(form->itemList->count(), 3);
 
     prompts.answer(Answer::Yes);
-    form->List1_DblClick();
+    form->deleteSelectedItem();
     ASSERT_EQ(prompts.shown().size(), 2u);
     EXPECT_EQ(str(prompts.shown()[1].text), "Delete Item AAA");
     EXPECT_EQ(str(prompts.shown()[1].title), "Delete Item");
@@ -780,7 +789,7 @@ TEST_F(CatalogueWindow, ExitClosesTheWindow)
     open();
     bool closed = false;
     QObject::connect(form.get(), &QDialog::finished, [&closed] { closed = true; });
-    form->Command1_Click(exitButton);
+    form->closeWindow();
     EXPECT_TRUE(closed);
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(context.items.isOpen());

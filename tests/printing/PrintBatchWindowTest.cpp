@@ -31,17 +31,17 @@ using testing_support::str;
 
 using testing_support::PrintTo;
 
-// Option1 indexes.
-constexpr int stockNumber = 0;
-constexpr int vin = 1;
-constexpr int notPrinted = 2;
-// Option2 indexes.
-constexpr int left = 0;
-constexpr int right = 1;
-constexpr int truck = 2;
-constexpr int car = 3;
-constexpr int center = 4;
-constexpr int both = 5;
+// One of the window's option buttons, for tables of cases.
+using Choice = QRadioButton* printing::PrintBatchWindow::*;
+constexpr Choice stockNumber = &printing::PrintBatchWindow::stockNumberButton;
+constexpr Choice vin = &printing::PrintBatchWindow::vinButton;
+constexpr Choice notPrinted = &printing::PrintBatchWindow::notPrintedButton;
+constexpr Choice car = &printing::PrintBatchWindow::carButton;
+constexpr Choice truck = &printing::PrintBatchWindow::truckButton;
+constexpr Choice both = &printing::PrintBatchWindow::bothButton;
+constexpr Choice left = &printing::PrintBatchWindow::leftColumnButton;
+constexpr Choice center = &printing::PrintBatchWindow::centerColumnButton;
+constexpr Choice right = &printing::PrintBatchWindow::rightColumnButton;
 
 const QString vin17 = u"1FTFW1ET5DFC10312"_s;
 
@@ -96,23 +96,26 @@ protected:
         QApplication::setActiveWindow(&form);
     }
 
-    void choose(int option1)
+    void choose(Choice searchBy)
     {
-        form.Option1[size_t(option1)]->setChecked(true);
-        form.Option1_MouseUp(option1);
+        (form.*searchBy)->setChecked(true);
+        form.onSearchByChosen();
     }
 
-    void chooseCarTruck(int option2)
+    void chooseCarTruck(Choice carTruck)
     {
-        form.Option2[size_t(option2)]->setChecked(true);
-        form.Option2_MouseUp(option2);
+        (form.*carTruck)->setChecked(true);
+        form.selectCarsOrTrucks();
     }
 
-    void search(int option1, const QString& text)
+    // The column is read when printing starts, so nothing happens on choosing it.
+    void chooseColumn(Choice column) { (form.*column)->setChecked(true); }
+
+    void search(Choice searchBy, const QString& text)
     {
-        choose(option1);
-        form.Text1->setText(text);
-        form.Command1_Click();
+        choose(searchBy);
+        form.searchEdit->setText(text);
+        form.searchOrPrint();
     }
 
     std::vector<bool> selection() const
@@ -126,8 +129,8 @@ protected:
     QStringList listedStockNumbers() const
     {
         QStringList out;
-        for (int i = 0; i < form.List1->count(); ++i)
-            out << form.List1->item(i)->text().mid(2, 11).trimmed();
+        for (int i = 0; i < form.vehicleList->count(); ++i)
+            out << form.vehicleList->item(i)->text().mid(2, 11).trimmed();
         return out;
     }
 
@@ -150,45 +153,54 @@ protected:
 TEST_F(PrintBatchWindowTest, OpensReadyToListTheUnprintedVehicles)
 {
     EXPECT_EQ(str(form.windowTitle()), "Print Placards");
-    EXPECT_EQ(str(form.Command1->text()), "&Search");
-    EXPECT_EQ(str(form.Command2->text()), "&Cancel");
-    EXPECT_EQ(str(form.Frame2->title()), "Search By");
-    EXPECT_EQ(str(form.Frame3->title()), "Print  Car / Truck / Both");
-    EXPECT_EQ(str(form.Frame1->title()), "Start Printing on Column");
-    EXPECT_EQ(str(form.Label3->text()), "  StockNum  Model      Last 8  MSRP      Total    Items");
-    const char* option1[] = {"Stock Number", "VIN", "Not Printed"};
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(str(form.Option1[size_t(i)]->text()), option1[i]);
-    const char* option2[] = {"Left", "Right", "Truck", "Car", "Center", "Both"};
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(str(form.Option2[size_t(i)]->text()), option2[i]);
+    EXPECT_EQ(str(form.searchOrPrintButton->text()), "&Search");
+    EXPECT_EQ(str(form.cancelButton->text()), "&Cancel");
+    EXPECT_EQ(str(form.searchByGroup->title()), "Search By");
+    EXPECT_EQ(str(form.carTruckGroup->title()), "Print  Car / Truck / Both");
+    EXPECT_EQ(str(form.startColumnGroup->title()), "Start Printing on Column");
+    EXPECT_EQ(str(form.vehicleListHeading->text()),
+              "  StockNum  Model      Last 8  MSRP      Total    Items");
+    const std::pair<Choice, const char*> captions[] = {
+        {stockNumber, "Stock Number"},
+        {vin, "VIN"},
+        {notPrinted, "Not Printed"},
+        {left, "Left"},
+        {right, "Right"},
+        {truck, "Truck"},
+        {car, "Car"},
+        {center, "Center"},
+        {both, "Both"},
+    };
+    for (const auto& [button, caption] : captions)
+        EXPECT_EQ(str((form.*button)->text()), caption);
 
-    EXPECT_TRUE(form.Option1[notPrinted]->isChecked());
-    EXPECT_TRUE(form.Option2[both]->isChecked());
-    EXPECT_TRUE(form.Option2[left]->isChecked());
-    EXPECT_FALSE(form.Text1->isEnabled());
-    EXPECT_EQ(form.List1->count(), 0);
-    EXPECT_TRUE(form.Label2->text().isEmpty());
-    EXPECT_TRUE(form.List1->selectionMode() == QAbstractItemView::ExtendedSelection ||
-                form.List1->selectionMode() == QAbstractItemView::MultiSelection);
+    EXPECT_TRUE(form.notPrintedButton->isChecked());
+    EXPECT_TRUE(form.bothButton->isChecked());
+    EXPECT_TRUE(form.leftColumnButton->isChecked());
+    EXPECT_FALSE(form.searchEdit->isEnabled());
+    EXPECT_EQ(form.vehicleList->count(), 0);
+    EXPECT_TRUE(form.statusLabel->text().isEmpty());
+    EXPECT_TRUE(form.vehicleList->selectionMode() == QAbstractItemView::ExtendedSelection ||
+                form.vehicleList->selectionMode() == QAbstractItemView::MultiSelection);
 }
 
 TEST_F(PrintBatchWindowTest, CarTruckAndColumnAreSeparateChoices)
 {
-    for (int column : {left, center, right}) {
-        for (int carTruck : {car, truck, both}) {
-            form.Option2[size_t(column)]->setChecked(true);
-            form.Option2[size_t(carTruck)]->setChecked(true);
-            EXPECT_TRUE(form.Option2[size_t(column)]->isChecked()) << column << " " << carTruck;
-            for (int other : {car, truck, both})
-                EXPECT_EQ(form.Option2[size_t(other)]->isChecked(), other == carTruck);
+    for (QRadioButton* column :
+         {form.leftColumnButton, form.centerColumnButton, form.rightColumnButton}) {
+        for (QRadioButton* carTruck : {form.carButton, form.truckButton, form.bothButton}) {
+            column->setChecked(true);
+            carTruck->setChecked(true);
+            EXPECT_TRUE(column->isChecked()) << str(column->text()) << " " << str(carTruck->text());
+            for (QRadioButton* other : {form.carButton, form.truckButton, form.bothButton})
+                EXPECT_EQ(other->isChecked(), other == carTruck);
         }
     }
 }
 
 struct ValidationCase {
     const char* name;
-    int mode;
+    Choice mode;
     QString text;
     QString refusal; // empty: the search runs
 };
@@ -206,15 +218,15 @@ TEST_P(PrintBatchWindowValidation, SearchTextIsCheckedBeforeAnyQuery)
 
     if (c.refusal.isEmpty()) {
         EXPECT_EQ(listedStockNumbers(), QStringList{u"A100"_s});
-        EXPECT_EQ(str(form.Command1->text()), "&Print");
+        EXPECT_EQ(str(form.searchOrPrintButton->text()), "&Print");
         return;
     }
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(str(prompts.shown()[0].text), str(c.refusal));
     EXPECT_EQ(str(prompts.shown()[0].title), str(ui::programTitle));
     EXPECT_FALSE(context.vehicles.isOpen());
-    EXPECT_EQ(str(form.Command1->text()), "&Search");
-    EXPECT_EQ(form.focusWidget(), form.Text1);
+    EXPECT_EQ(str(form.searchOrPrintButton->text()), "&Search");
+    EXPECT_EQ(form.focusWidget(), form.searchEdit);
 }
 
 const QString stockRefusal = u"You Must Enter at least 4 Characters for a Stock Number"_s;
@@ -241,12 +253,12 @@ TEST_F(PrintBatchWindowTest, NotPrintedListsThisCompanysUnprintedVehicles)
     fixture.addVehicle(u"X1"_s, u"Camry"_s, 0, 20000, {}, 0);
     context.CompID = 1;
 
-    form.Command1_Click();
+    form.searchOrPrint();
     EXPECT_EQ(listedStockNumbers(), (QStringList{u"N1"_s, u"N2"_s}));
-    EXPECT_EQ(form.List1->item(0)->data(Qt::UserRole), QVariant(qint32(0)));
-    EXPECT_EQ(form.List1->item(1)->data(Qt::UserRole), QVariant(qint32(1)));
-    EXPECT_TRUE(form.List1->item(1)->text().startsWith(u"T N2 "_s));
-    EXPECT_EQ(str(form.Command1->text()), "&Print");
+    EXPECT_EQ(form.vehicleList->item(0)->data(Qt::UserRole), QVariant(qint32(0)));
+    EXPECT_EQ(form.vehicleList->item(1)->data(Qt::UserRole), QVariant(qint32(1)));
+    EXPECT_TRUE(form.vehicleList->item(1)->text().startsWith(u"T N2 "_s));
+    EXPECT_EQ(str(form.searchOrPrintButton->text()), "&Print");
 }
 
 TEST_F(PrintBatchWindowTest, NoMatchNamesTheTextAndLeavesForCancel)
@@ -259,9 +271,9 @@ TEST_F(PrintBatchWindowTest, NoMatchNamesTheTextAndLeavesForCancel)
     EXPECT_EQ(str(prompts.shown()[0].text), "Could not Find Vehicle Record ZZ99");
     EXPECT_EQ(str(prompts.shown()[0].title), str(ui::programTitle));
     EXPECT_FALSE(context.vehicles.isOpen());
-    EXPECT_EQ(form.List1->count(), 0);
-    EXPECT_EQ(str(form.Command1->text()), "&Search");
-    EXPECT_EQ(form.focusWidget(), form.Command2);
+    EXPECT_EQ(form.vehicleList->count(), 0);
+    EXPECT_EQ(str(form.searchOrPrintButton->text()), "&Search");
+    EXPECT_EQ(form.focusWidget(), form.cancelButton);
 }
 
 TEST_F(PrintBatchWindowTest, CarTruckChoiceReselectsWithoutANewQuery)
@@ -270,12 +282,12 @@ TEST_F(PrintBatchWindowTest, CarTruckChoiceReselectsWithoutANewQuery)
     fixture.addVehicle(u"T1"_s, u"F150"_s, 1, 30000);
     fixture.addVehicle(u"C2"_s, u"Corolla"_s, 0, 18000);
     fixture.addVehicle(u"T2"_s, u"Tundra"_s, 2, 40000);
-    form.Command1_Click();
+    form.searchOrPrint();
     EXPECT_EQ(selection(), (std::vector<bool>{true, true, true, true}));
     fixture.addVehicle(u"C3"_s, u"Yaris"_s, 0, 15000);
 
     struct Step {
-        int option2;
+        Choice carTruck;
         std::vector<bool> selected;
     };
     const Step steps[] = {
@@ -285,43 +297,43 @@ TEST_F(PrintBatchWindowTest, CarTruckChoiceReselectsWithoutANewQuery)
         {car, {true, false, true, false}},
     };
     for (const Step& step : steps) {
-        chooseCarTruck(step.option2);
-        EXPECT_EQ(selection(), step.selected) << "after Option2 " << step.option2;
+        chooseCarTruck(step.carTruck);
+        EXPECT_EQ(selection(), step.selected) << "after " << str((form.*step.carTruck)->text());
     }
-    EXPECT_EQ(form.List1->count(), 4);
+    EXPECT_EQ(form.vehicleList->count(), 4);
 
     // The column buttons leave the user's own selection alone.
-    form.List1->item(1)->setSelected(true);
-    chooseCarTruck(right);
-    chooseCarTruck(left);
+    form.vehicleList->item(1)->setSelected(true);
+    form.rightColumnButton->click();
+    form.leftColumnButton->click();
     EXPECT_EQ(selection(), (std::vector<bool>{true, true, true, false}));
 }
 
 TEST_F(PrintBatchWindowTest, ChangingSearchModeReturnsToSearchMode)
 {
     fixture.addVehicle(u"N1"_s, u"Camry"_s, 0, 20000);
-    form.Command1_Click();
-    ASSERT_EQ(form.List1->count(), 1);
+    form.searchOrPrint();
+    ASSERT_EQ(form.vehicleList->count(), 1);
 
     // Leaving a mode button only enables or disables the search box.
-    form.Option1[stockNumber]->setChecked(true);
-    form.Option1_LostFocus(stockNumber);
-    EXPECT_TRUE(form.Text1->isEnabled());
-    EXPECT_EQ(form.List1->count(), 1);
-    EXPECT_EQ(str(form.Command1->text()), "&Print");
+    form.stockNumberButton->setChecked(true);
+    form.updateSearchEditEnabled();
+    EXPECT_TRUE(form.searchEdit->isEnabled());
+    EXPECT_EQ(form.vehicleList->count(), 1);
+    EXPECT_EQ(str(form.searchOrPrintButton->text()), "&Print");
 
-    form.Option1_KeyUp(stockNumber);
-    EXPECT_EQ(form.List1->count(), 0);
-    EXPECT_EQ(str(form.Command1->text()), "&Search");
+    form.onSearchByChosen();
+    EXPECT_EQ(form.vehicleList->count(), 0);
+    EXPECT_EQ(str(form.searchOrPrintButton->text()), "&Search");
 
-    form.Option1[notPrinted]->setChecked(true);
-    form.Option1_MouseUp(notPrinted);
-    EXPECT_FALSE(form.Text1->isEnabled());
+    form.notPrintedButton->setChecked(true);
+    form.onSearchByChosen();
+    EXPECT_FALSE(form.searchEdit->isEnabled());
 }
 
 struct LostFocusCase {
     const char* name;
-    int mode;
+    Choice mode;
     QString text;
     QString refusal;
     QStringList listed;
@@ -338,15 +350,15 @@ TEST_P(PrintBatchWindowLostFocus, SearchesOnlyFromFourCharacters)
     if (!c.refusal.isEmpty())
         prompts.answer(Answer::Ok);
     // A list already shown in print mode does not stop the search.
-    form.Command1_Click();
-    form.Option1[size_t(c.mode)]->setChecked(true);
-    form.CheckOptions();
-    form.Text1->setText(c.text);
-    form.Text1_LostFocus();
+    form.searchOrPrint();
+    (form.*c.mode)->setChecked(true);
+    form.updateSearchEditEnabled();
+    form.searchEdit->setText(c.text);
+    form.onSearchEditFocusLost();
 
     EXPECT_EQ(prompts.texts(), c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
     EXPECT_EQ(listedStockNumbers(), c.listed);
-    EXPECT_EQ(str(form.Command1->text()), "&Print");
+    EXPECT_EQ(str(form.searchOrPrintButton->text()), "&Print");
 }
 
 const LostFocusCase lostFocusCases[] = {
@@ -364,8 +376,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, PrintBatchWindowLostFocus, ::testing::ValuesIn(l
 struct CancelCase {
     const char* name;
     bool listed;     // a search filled the list
-    QString caption; // Command1's caption when Cancel is pressed
-    bool running;    // Command1 disabled by a run
+    QString caption; // the Search/Print button's caption when Cancel is pressed
+    bool running;    // the Search/Print button disabled by a run
     QString question;
     Answer answer;
     bool closes;
@@ -380,13 +392,13 @@ TEST_P(PrintBatchWindowCancel, AsksAsTheModeRequires)
     const CancelCase& c = GetParam();
     fixture.addVehicle(u"N1"_s, u"Camry"_s, 0, 20000);
     if (c.listed)
-        form.Command1_Click();
-    form.Command1->setText(c.caption);
-    form.Command1->setEnabled(!c.running);
+        form.searchOrPrint();
+    form.searchOrPrintButton->setText(c.caption);
+    form.searchOrPrintButton->setEnabled(!c.running);
     if (!c.question.isEmpty())
         prompts.answer(c.answer);
 
-    form.Command2_Click();
+    form.cancel();
 
     ASSERT_EQ(prompts.shown().size(), c.question.isEmpty() ? 0u : 1u);
     if (!c.question.isEmpty()) {
@@ -416,7 +428,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, PrintBatchWindowCancel, ::testing::ValuesIn(canc
 
 struct ErrorCase {
     const char* name;
-    int mode;
+    Choice mode;
     std::function<void(printing::PrintBatchWindow&)> handler;
     QString logged;
 };
@@ -428,14 +440,14 @@ TEST_P(PrintBatchWindowErrors, AreLoggedWithoutAMessage)
 {
     const ErrorCase& c = GetParam();
     choose(c.mode);
-    form.Text1->setText(u"A100"_s);
+    form.searchEdit->setText(u"A100"_s);
     context.db.execute(u"DROP TABLE Data"_s);
 
     c.handler(form);
 
     EXPECT_TRUE(prompts.shown().empty());
-    EXPECT_TRUE(form.Command1->isEnabled());
-    EXPECT_EQ(str(form.Command1->text()), "&Search");
+    EXPECT_TRUE(form.searchOrPrintButton->isEnabled());
+    EXPECT_EQ(str(form.searchOrPrintButton->text()), "&Search");
     const QStringList log = fixture.home.errorLogLines();
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].startsWith(u"Msg: "_s + c.logged + u"  Error: "_s)) << str(log[0]);
@@ -446,9 +458,10 @@ TEST_P(PrintBatchWindowErrors, AreLoggedWithoutAMessage)
 }
 
 const ErrorCase errorCases[] = {
-    {"Command1", notPrinted, [](printing::PrintBatchWindow& f) { f.Command1_Click(); },
+    {"SearchOrPrint", notPrinted, [](printing::PrintBatchWindow& f) { f.searchOrPrint(); },
      u"Form5 Command1"_s},
-    {"Text1LostFocus", stockNumber, [](printing::PrintBatchWindow& f) { f.Text1_LostFocus(); },
+    {"SearchEditFocusLost", stockNumber,
+     [](printing::PrintBatchWindow& f) { f.onSearchEditFocusLost(); },
      u"Error in Text1_LostFocus, PlacardPrint"_s},
 };
 
@@ -459,38 +472,38 @@ TEST_F(PrintBatchWindowTest, ControlsReachTheirHandlers)
 {
     fixture.addVehicle(u"C1"_s, u"Camry"_s, 0, 20000);
     fixture.addVehicle(u"T1"_s, u"F150"_s, 1, 30000);
-    form.Command1->click();
-    ASSERT_EQ(form.List1->count(), 2);
+    form.searchOrPrintButton->click();
+    ASSERT_EQ(form.vehicleList->count(), 2);
 
-    form.Option2[truck]->click();
+    form.truckButton->click();
     EXPECT_EQ(selection(), (std::vector<bool>{false, true}));
 
     // A window taking the focus is not the box being left; moving on is.
-    form.Option1[stockNumber]->click();
-    EXPECT_EQ(str(form.Command1->text()), "&Search");
-    form.Text1->setText(u"C1C1"_s);
+    form.stockNumberButton->click();
+    EXPECT_EQ(str(form.searchOrPrintButton->text()), "&Search");
+    form.searchEdit->setText(u"C1C1"_s);
     QFocusEvent toDialog(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-    QApplication::sendEvent(form.Text1, &toDialog);
+    QApplication::sendEvent(form.searchEdit, &toDialog);
     QApplication::processEvents();
-    EXPECT_EQ(form.List1->count(), 0);
-    form.Text1->setText(u"T1"_s + u"xx"_s);
+    EXPECT_EQ(form.vehicleList->count(), 0);
+    form.searchEdit->setText(u"T1"_s + u"xx"_s);
     prompts.answer(Answer::Ok);
     QFocusEvent tabbedAway(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(form.Text1, &tabbedAway);
+    QApplication::sendEvent(form.searchEdit, &tabbedAway);
     QApplication::processEvents();
     EXPECT_EQ(prompts.texts(), QStringList{u"Could not Find Vehicle Record T1xx"_s});
 
     // Arrow keys move the mode; the key's release returns to search mode.
-    form.Option1[notPrinted]->setChecked(true);
-    form.Command1->click();
-    ASSERT_EQ(form.List1->count(), 2);
+    form.notPrintedButton->setChecked(true);
+    form.searchOrPrintButton->click();
+    ASSERT_EQ(form.vehicleList->count(), 2);
     QKeyEvent released(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier);
-    QApplication::sendEvent(form.Option1[notPrinted], &released);
+    QApplication::sendEvent(form.notPrintedButton, &released);
     QApplication::processEvents();
-    EXPECT_EQ(form.List1->count(), 0);
+    EXPECT_EQ(form.vehicleList->count(), 0);
 
     // Closing the window asks as Cancel does.
-    form.Command1->click();
+    form.searchOrPrintButton->click();
     prompts.answer(Answer::No);
     form.close();
     EXPECT_EQ(str(prompts.texts().last()), str(stopQuestion));
@@ -504,92 +517,92 @@ TEST_F(PrintBatchWindowTest, ControlsReachTheirHandlers)
 TEST_F(PrintBatchWindowTest, PressingSearchFromTheTextBoxSearchesOnceAndNeverPrints)
 {
     fixture.addVehicle(u"C100"_s, u"Camry"_s, 0, 20000);
-    form.Option1[stockNumber]->click();
+    form.stockNumberButton->click();
     form.show();
     QApplication::setActiveWindow(&form);
-    form.Text1->setFocus();
+    form.searchEdit->setFocus();
     QApplication::processEvents();
-    ASSERT_EQ(QApplication::focusWidget(), form.Text1);
-    form.Text1->setText(u"C100"_s);
+    ASSERT_EQ(QApplication::focusWidget(), form.searchEdit);
+    form.searchEdit->setText(u"C100"_s);
     // The button takes the focus on its press; its click then does the search.
-    form.Command1->setFocus();
+    form.searchOrPrintButton->setFocus();
     QApplication::processEvents();
-    EXPECT_EQ(form.List1->count(), 0);
-    form.Command1->click();
-    EXPECT_EQ(form.List1->count(), 1);
-    EXPECT_EQ(str(form.Command1->text()), "&Print");
+    EXPECT_EQ(form.vehicleList->count(), 0);
+    form.searchOrPrintButton->click();
+    EXPECT_EQ(form.vehicleList->count(), 1);
+    EXPECT_EQ(str(form.searchOrPrintButton->text()), "&Print");
     EXPECT_TRUE(prompts.shown().empty());
 }
 
 TEST_F(PrintBatchWindowTest, OnlyChoiceKeysOnASearchModeButtonReturnToSearchMode)
 {
     fixture.addVehicle(u"C1"_s, u"Camry"_s, 0, 20000);
-    form.Command1->click();
-    ASSERT_EQ(form.List1->count(), 1);
+    form.searchOrPrintButton->click();
+    ASSERT_EQ(form.vehicleList->count(), 1);
     // The release of a shortcut's keys lands on the focused option button.
     for (const int key : {int(Qt::Key_Alt), int(Qt::Key_S), int(Qt::Key_Tab)}) {
         QKeyEvent released(QEvent::KeyRelease, key, Qt::NoModifier);
-        QApplication::sendEvent(form.Option1[notPrinted], &released);
+        QApplication::sendEvent(form.notPrintedButton, &released);
         QApplication::processEvents();
-        EXPECT_EQ(form.List1->count(), 1) << key;
+        EXPECT_EQ(form.vehicleList->count(), 1) << key;
     }
     QKeyEvent arrow(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
-    QApplication::sendEvent(form.Option1[notPrinted], &arrow);
+    QApplication::sendEvent(form.notPrintedButton, &arrow);
     QApplication::processEvents();
-    EXPECT_EQ(form.List1->count(), 0);
+    EXPECT_EQ(form.vehicleList->count(), 0);
 }
 
 TEST_F(PrintBatchWindowTest, NoMatchLeavesNoListToPrint)
 {
     fixture.addVehicle(u"C100"_s, u"Camry"_s, 0, 20000);
-    form.Option1[stockNumber]->click();
-    form.Text1->setText(u"C100"_s);
-    form.Command1->click();
-    ASSERT_EQ(str(form.Command1->text()), "&Print");
-    form.Text1->setText(u"NONE1"_s);
+    form.stockNumberButton->click();
+    form.searchEdit->setText(u"C100"_s);
+    form.searchOrPrintButton->click();
+    ASSERT_EQ(str(form.searchOrPrintButton->text()), "&Print");
+    form.searchEdit->setText(u"NONE1"_s);
     prompts.answer(Answer::Ok);
-    form.Text1_LostFocus();
-    EXPECT_EQ(form.List1->count(), 0);
-    EXPECT_EQ(str(form.Command1->text()), "&Search");
+    form.onSearchEditFocusLost();
+    EXPECT_EQ(form.vehicleList->count(), 0);
+    EXPECT_EQ(str(form.searchOrPrintButton->text()), "&Search");
 }
 
 TEST_F(PrintBatchWindowTest, ChangedTextInPrintModeIsSearchedBeforePrint)
 {
     fixture.addVehicle(u"C100"_s, u"Camry"_s, 0, 20000);
     fixture.addVehicle(u"C200"_s, u"Corolla"_s, 0, 18000);
-    form.Option1[stockNumber]->click();
+    form.stockNumberButton->click();
     form.show();
     QApplication::setActiveWindow(&form);
-    form.Text1->setFocus();
-    form.Text1->setText(u"C100"_s);
-    form.Command1->click();
-    ASSERT_EQ(str(form.Command1->text()), "&Print");
-    form.Text1->setFocus();
+    form.searchEdit->setFocus();
+    form.searchEdit->setText(u"C100"_s);
+    form.searchOrPrintButton->click();
+    ASSERT_EQ(str(form.searchOrPrintButton->text()), "&Print");
+    form.searchEdit->setFocus();
     QApplication::processEvents();
-    form.Text1->setText(u"C200"_s);
-    form.Command1->setFocus();
+    form.searchEdit->setText(u"C200"_s);
+    form.searchOrPrintButton->setFocus();
     QApplication::processEvents();
-    ASSERT_EQ(form.List1->count(), 1);
-    EXPECT_TRUE(form.List1->item(0)->text().contains(u"C200"_s));
+    ASSERT_EQ(form.vehicleList->count(), 1);
+    EXPECT_TRUE(form.vehicleList->item(0)->text().contains(u"C200"_s));
 }
 
 TEST_F(PrintBatchWindowTest, EnterOnAFocusedButtonClicksIt)
 {
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(form.Command2, &enter);
+    QApplication::sendEvent(form.cancelButton, &enter);
     EXPECT_TRUE(closed) << "an empty list closes without a question";
 }
 
 TEST_F(PrintBatchWindowTest, EnterInTheSearchBoxSearchesButNeverPrints)
 {
     fixture.addVehicle(u"C100"_s, u"Camry"_s, 0, 20000);
-    form.Option1[stockNumber]->click();
-    form.Text1->setText(u"C100"_s);
+    form.stockNumberButton->click();
+    form.searchEdit->setText(u"C100"_s);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(form.Text1, &enter);
-    EXPECT_EQ(form.List1->count(), 1);
-    EXPECT_EQ(str(form.Command1->text()), "&Print");
-    QApplication::sendEvent(form.Text1, &enter);
+    QApplication::sendEvent(form.searchEdit, &enter);
+    EXPECT_EQ(form.vehicleList->count(), 1);
+    EXPECT_EQ(str(form.searchOrPrintButton->text()), "&Print");
+    QApplication::sendEvent(form.searchEdit, &enter);
     EXPECT_TRUE(prompts.shown().empty()) << "a second Enter asks no printer question";
 }
 
@@ -610,26 +623,28 @@ TEST_P(PrintBatchWindowPrintClick, PrintsWhatTheBoxSaysNow)
     const int c100 = fixture.addVehicle(u"C100"_s, u"Camry"_s, 0, 20000);
     const int c200 = fixture.addVehicle(u"C200"_s, u"Corolla"_s, 0, 18000);
     search(stockNumber, u"C100"_s);
-    ASSERT_EQ(str(form.Command1->text()), "&Print");
-    form.Text1->setFocus();
+    ASSERT_EQ(str(form.searchOrPrintButton->text()), "&Print");
+    form.searchEdit->setFocus();
     QApplication::processEvents();
-    form.Text1->setText(u"C200"_s);
+    form.searchEdit->setText(u"C200"_s);
     prompts.answer(Answer::Yes);
 
-    const QPointF inside = QRectF(form.Command1->rect()).center();
-    QMouseEvent press(QEvent::MouseButtonPress, inside, form.Command1->mapToGlobal(inside),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, inside, form.Command1->mapToGlobal(inside),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(form.Command1, &press);
+    const QPointF inside = QRectF(form.searchOrPrintButton->rect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, inside,
+                      form.searchOrPrintButton->mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, inside,
+                        form.searchOrPrintButton->mapToGlobal(inside), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(form.searchOrPrintButton, &press);
     if (turnBetween)
         QApplication::processEvents();
-    QApplication::sendEvent(form.Command1, &release);
+    QApplication::sendEvent(form.searchOrPrintButton, &release);
     QApplication::processEvents();
 
     EXPECT_EQ(status(c200), QVariant(1));
     EXPECT_EQ(status(c100), QVariant(0));
-    EXPECT_EQ(str(form.Label2->text()), "1 Placards Printed");
+    EXPECT_EQ(str(form.statusLabel->text()), "1 Placards Printed");
     EXPECT_EQ(prompts.texts(), QStringList{loadCars});
 }
 
@@ -644,25 +659,25 @@ TEST_F(PrintBatchWindowTest, NotPrintedRunPrintsTheChosenTrucksAndListsWhatIsLef
     const int t1 = fixture.addVehicle(u"T1"_s, u"F150"_s, 1, 30000);
     const int t2 = fixture.addVehicle(u"T2"_s, u"Tundra"_s, 2, 40000);
     const int t3 = fixture.addVehicle(u"T3"_s, u"Ram"_s, 1, 35000);
-    form.Command1_Click();
+    form.searchOrPrint();
     chooseCarTruck(truck);
     prompts.answer(Answer::Yes);
 
-    form.Command1_Click();
+    form.searchOrPrint();
 
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(str(prompts.shown()[0].text), str(loadTrucks));
     EXPECT_EQ(str(prompts.shown()[0].title), "Load Printer");
-    EXPECT_EQ(str(form.Label2->text()), "3 Placards Printed");
+    EXPECT_EQ(str(form.statusLabel->text()), "3 Placards Printed");
     for (int key : {t1, t2, t3})
         EXPECT_EQ(status(key), QVariant(1)) << key;
     EXPECT_EQ(status(c1), QVariant(0));
     EXPECT_EQ(listedStockNumbers(), QStringList{u"C1"_s});
     EXPECT_EQ(selection(), std::vector<bool>{false});
-    EXPECT_EQ(str(form.Command1->text()), "&Print");
-    EXPECT_TRUE(form.Command1->isEnabled());
-    EXPECT_TRUE(form.Frame2->isEnabled());
-    EXPECT_FALSE(form.Text1->isEnabled());
+    EXPECT_EQ(str(form.searchOrPrintButton->text()), "&Print");
+    EXPECT_TRUE(form.searchOrPrintButton->isEnabled());
+    EXPECT_TRUE(form.searchByGroup->isEnabled());
+    EXPECT_FALSE(form.searchEdit->isEnabled());
     ASSERT_EQ(printers.recordings.size(), 1u);
     EXPECT_EQ(printers.recordings[0]->sheets.size(), 2u);
 }
@@ -673,16 +688,16 @@ TEST_F(PrintBatchWindowTest, StockNumberRunEndsBackInSearchMode)
     search(stockNumber, u"A100"_s);
     prompts.answer(Answer::Yes);
 
-    form.Command1_Click();
+    form.searchOrPrint();
 
     EXPECT_EQ(prompts.texts(), QStringList{loadCars});
-    EXPECT_EQ(str(form.Label2->text()), "1 Placards Printed");
+    EXPECT_EQ(str(form.statusLabel->text()), "1 Placards Printed");
     EXPECT_EQ(status(key), QVariant(1));
-    EXPECT_EQ(form.List1->count(), 0);
-    EXPECT_TRUE(form.Text1->text().isEmpty());
-    EXPECT_TRUE(form.Text1->isEnabled());
-    EXPECT_EQ(str(form.Command1->text()), "&Search");
-    EXPECT_TRUE(form.Command1->isEnabled());
+    EXPECT_EQ(form.vehicleList->count(), 0);
+    EXPECT_TRUE(form.searchEdit->text().isEmpty());
+    EXPECT_TRUE(form.searchEdit->isEnabled());
+    EXPECT_EQ(str(form.searchOrPrintButton->text()), "&Search");
+    EXPECT_TRUE(form.searchOrPrintButton->isEnabled());
 }
 
 struct UnfinishedRunCase {
@@ -700,26 +715,26 @@ TEST_P(PrintBatchWindowUnfinishedRun, KeepsTheListForAnotherTry)
 {
     const UnfinishedRunCase& c = GetParam();
     const int key = fixture.addVehicle(u"N1"_s, u"Camry"_s, 0, 20000);
-    form.Command1_Click();
+    form.searchOrPrint();
     if (c.breakItems)
         context.db.execute(u"ALTER TABLE Items RENAME TO Gone"_s);
     prompts.answer(c.load);
     for (qsizetype i = 1; i < c.messages.size(); ++i)
         prompts.answer(Answer::Ok);
 
-    form.Command1_Click();
+    form.searchOrPrint();
 
     // A failure's message goes on to say why.
     const QStringList shown = prompts.texts();
     ASSERT_EQ(shown.size(), c.messages.size());
     for (qsizetype i = 0; i < shown.size(); ++i)
         EXPECT_TRUE(shown[i].startsWith(c.messages[i])) << str(shown[i]);
-    EXPECT_EQ(str(form.Label2->text()), str(c.status));
+    EXPECT_EQ(str(form.statusLabel->text()), str(c.status));
     EXPECT_EQ(status(key), QVariant(0));
     EXPECT_EQ(listedStockNumbers(), QStringList{u"N1"_s});
-    EXPECT_EQ(str(form.Command1->text()), "&Print");
-    EXPECT_TRUE(form.Command1->isEnabled());
-    EXPECT_TRUE(form.List1->isEnabled());
+    EXPECT_EQ(str(form.searchOrPrintButton->text()), "&Print");
+    EXPECT_TRUE(form.searchOrPrintButton->isEnabled());
+    EXPECT_TRUE(form.vehicleList->isEnabled());
 }
 
 const UnfinishedRunCase unfinishedRunCases[] = {
@@ -739,35 +754,36 @@ TEST_F(PrintBatchWindowTest, CancelDuringARunStopsItAndStaysOpen)
 {
     const int first = fixture.addVehicle(u"N1"_s, u"Camry"_s, 0, 20000);
     const int second = fixture.addVehicle(u"N2"_s, u"Camry"_s, 0, 20000);
-    form.Command1_Click();
+    form.searchOrPrint();
     bool ranDuringTheRun = false;
     HookedPrompter hooked(prompts, loadCars, [&] {
         // Only Cancel is live while the run walks the list.
-        ranDuringTheRun = !form.Command1->isEnabled() && !form.List1->isEnabled() &&
-                          !form.Frame2->isEnabled() && form.Command2->isEnabled();
-        form.Command2_Click();
+        ranDuringTheRun = !form.searchOrPrintButton->isEnabled() &&
+                          !form.vehicleList->isEnabled() && !form.searchByGroup->isEnabled() &&
+                          form.cancelButton->isEnabled();
+        form.cancel();
     });
     prompts.answer(Answer::Yes).answer(Answer::Yes);
 
-    form.Command1_Click();
+    form.searchOrPrint();
 
     EXPECT_TRUE(ranDuringTheRun);
     EXPECT_EQ(prompts.texts(), (QStringList{stopQuestion, loadCars}));
     EXPECT_EQ(context.StopFlag, 255);
     EXPECT_FALSE(closed);
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(str(form.Label2->text()), "0 Placards Printed");
+    EXPECT_EQ(str(form.statusLabel->text()), "0 Placards Printed");
     EXPECT_EQ(status(first), QVariant(0));
     EXPECT_EQ(status(second), QVariant(0));
     ASSERT_EQ(printers.recordings.size(), 1u);
     EXPECT_TRUE(printers.recordings[0]->sheets.empty());
-    EXPECT_TRUE(form.Command1->isEnabled());
+    EXPECT_TRUE(form.searchOrPrintButton->isEnabled());
 }
 
 struct ColumnCase {
     const char* name;
     int labelId;
-    int option2;
+    Choice startColumn;
     int column;
     bool centerOffered;
 };
@@ -781,12 +797,12 @@ protected:
     }
 
     // Where the stock number lands when printing from the chosen column.
-    double stockNumberX(int option2)
+    double stockNumberX(Choice startColumn)
     {
         search(stockNumber, u"A100"_s);
-        chooseCarTruck(option2);
+        chooseColumn(startColumn);
         prompts.answer(Answer::Yes);
-        form.Command1_Click();
+        form.searchOrPrint();
         const auto& sheets = printers.recordings.back()->sheets;
         if (sheets.size() != 1)
             return -1;
@@ -798,10 +814,10 @@ protected:
 TEST_P(PrintBatchWindowColumn, StartColumnFollowsTheStock)
 {
     const ColumnCase& c = GetParam();
-    EXPECT_EQ(form.Option2[center]->isEnabled(), c.centerOffered);
+    EXPECT_EQ(form.centerColumnButton->isEnabled(), c.centerOffered);
     fixture.addVehicle(u"A100"_s, u"Camry"_s, 0, 20000);
     const double leftX = stockNumberX(left);
-    const double chosenX = stockNumberX(c.option2);
+    const double chosenX = stockNumberX(c.startColumn);
     ASSERT_GE(leftX, 0);
     ASSERT_GE(chosenX, 0);
     const double rcol = context.company.value(u"rcol"_s).toDouble();

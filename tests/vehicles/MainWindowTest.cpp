@@ -840,10 +840,10 @@ protected:
 
     static void findInPrintWindow(printing::PrintBatchWindow& print, const QString& stock)
     {
-        print.Option1[0]->setChecked(true);
-        print.Option1_MouseUp(0);
-        print.Text1->setText(stock);
-        print.Command1_Click();
+        print.stockNumberButton->setChecked(true);
+        print.onSearchByChosen();
+        print.searchEdit->setText(stock);
+        print.searchOrPrint();
     }
 
     // Finds the vehicle in this window's print window and leaves it without printing.
@@ -947,7 +947,7 @@ TEST_F(TwoWorkstationsTest, AStickerPrintedElsewhereIsNotUndoneByAnEarlierReadin
     printing::PrintBatchWindow print(other.context, printers);
     findInPrintWindow(print, u"R24018"_s);
     prompts.answer(Answer::Yes);
-    print.Command1_Click();
+    print.searchOrPrint();
     const QString status = u"SELECT status FROM Data WHERE pkey = ?"_s;
     ASSERT_EQ(column(status, {key}).toInt(), 1);
 
@@ -1238,7 +1238,7 @@ TEST_F(MainWindowTest, AMissingPartNumberOpensTheCatalogueWithIt)
         auto* items = dynamic_cast<catalogue::CatalogueWindow*>(&w);
         EXPECT_NE(items, nullptr);
         if (items) {
-            EXPECT_EQ(str(items->Text1[0]->text()), "NEW-9");
+            EXPECT_EQ(str(items->partNumberEdit->text()), "NEW-9");
         }
         EXPECT_FALSE(window->isVisible());
         fixture.addItem(u"NEW-9"_s, u"New item"_s, 5, 30);

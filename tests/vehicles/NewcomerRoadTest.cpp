@@ -169,18 +169,18 @@ struct NewItem {
 void addItem(catalogue::CatalogueWindow& items, const NewItem& item)
 {
     // "Add New" empties the fields for a new item.
-    items.List1->setCurrentRow(0);
-    items.Text1[0]->setText(item.pn);
-    items.Text1[1]->setText(item.desc);
-    items.Text1[3]->setText(item.amount);
-    items.Combo1->setCurrentIndex(items.Combo1->findData(item.band));
-    items.Option1[item.isDefault ? 0 : 1]->setChecked(true);
+    items.itemList->setCurrentRow(0);
+    items.partNumberEdit->setText(item.pn);
+    items.descriptionEdit->setText(item.desc);
+    items.amountEdit->setText(item.amount);
+    items.positionBox->setCurrentIndex(items.positionBox->findData(item.band));
+    (item.isDefault ? items.defaultYesButton : items.defaultNoButton)->setChecked(true);
     for (const QString& line : item.includes) {
-        items.Text1[2]->setText(line);
-        items.Command2->click();
+        items.includesLineEdit->setText(line);
+        items.addIncludesLineButton->click();
     }
-    EXPECT_EQ(str(items.Command1[1]->text()), "&Add");
-    items.Command1[1]->click();
+    EXPECT_EQ(str(items.saveButton->text()), "&Add");
+    items.saveButton->click();
 }
 
 // --- The main window ------------------------------------------------------------
@@ -264,9 +264,9 @@ TEST_F(NewcomerRoad, FromAnEmptyDirectoryToACorrectedSticker)
                         10,
                         false,
                         {u"Paint sealant"_s, u"Fabric guard"_s}});
-        for (int i = 0; i < items.List1->count(); ++i)
-            catalogueLines << items.List1->item(i)->text();
-        items.Command1[0]->click();
+        for (int i = 0; i < items.itemList->count(); ++i)
+            catalogueLines << items.itemList->item(i)->text();
+        items.exitButton->click();
         return items.result();
     });
     window.Add->trigger();
@@ -319,15 +319,15 @@ TEST_F(NewcomerRoad, FromAnEmptyDirectoryToACorrectedSticker)
     prompts
         .answerModal([&](QWidget& w) {
             auto& batch = dynamic_cast<printing::PrintBatchWindow&>(w);
-            EXPECT_TRUE(batch.Option1[2]->isChecked()) << "Not Printed is the first choice";
-            batch.Command1->click();
-            EXPECT_EQ(batch.List1->count(), 1);
+            EXPECT_TRUE(batch.notPrintedButton->isChecked()) << "Not Printed is the first choice";
+            batch.searchOrPrintButton->click();
+            EXPECT_EQ(batch.vehicleList->count(), 1);
             EXPECT_TRUE(batch.isSelected(0)) << "preselected";
-            EXPECT_EQ(str(batch.Command1->text()), "&Print");
-            batch.Command1->click();
-            printedText = batch.Label2->text();
-            EXPECT_EQ(batch.List1->count(), 0) << "nothing is left to print";
-            batch.Command2->click();
+            EXPECT_EQ(str(batch.searchOrPrintButton->text()), "&Print");
+            batch.searchOrPrintButton->click();
+            printedText = batch.statusLabel->text();
+            EXPECT_EQ(batch.vehicleList->count(), 0) << "nothing is left to print";
+            batch.cancelButton->click();
             return batch.result();
         })
         .answer(Answer::Yes);
@@ -369,11 +369,11 @@ TEST_F(NewcomerRoad, FromAnEmptyDirectoryToACorrectedSticker)
     window.Text2_KeyUp();
     prompts.answer(Answer::Yes).answerModal([](QWidget& w) {
         auto& items = dynamic_cast<catalogue::CatalogueWindow&>(w);
-        EXPECT_EQ(str(items.Text1[0]->text()), "MAT-01") << "the part number comes along";
-        items.Text1[1]->setText(u"Floor Mats"_s);
-        items.Text1[3]->setText(u"129"_s);
-        items.Command1[1]->click();
-        items.Command1[0]->click();
+        EXPECT_EQ(str(items.partNumberEdit->text()), "MAT-01") << "the part number comes along";
+        items.descriptionEdit->setText(u"Floor Mats"_s);
+        items.amountEdit->setText(u"129"_s);
+        items.saveButton->click();
+        items.exitButton->click();
         return items.result();
     });
     window.Text2_LostFocus();
