@@ -41,7 +41,7 @@ CliBatchView::CliBatchView(core::AppContext& context, printing::CarTruckChoice c
 {
 }
 
-void CliBatchView::Updatelist5()
+void CliBatchView::refillList()
 {
     m_selected.clear();
     core::ResultSet& vehicles = m_context.vehicles;
@@ -87,7 +87,7 @@ int printStickers(const PrintRequest& request, Streams& io)
     CliBatchView view(context, request.choice, request.mode);
     try {
         printing::openVehicleSearch(context, request.mode, request.searchText);
-        view.Updatelist5();
+        view.refillList();
     } catch (const core::PlacardError& e) {
         core::LogError(u"placard-cli print"_s);
         io.err << "placard-cli: " << e.description() << '\n';

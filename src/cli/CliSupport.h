@@ -46,7 +46,7 @@ public:
     bool notPrintedChosen() const override { return m_mode == printing::SearchMode::NotPrinted; }
     void setStatusText(const QString& text) override { m_status = text; }
     void clearSearchText() override {}
-    void Updatelist5() override;
+    void refillList() override;
 
     int selectedCount() const;
     QString statusText() const { return m_status; }

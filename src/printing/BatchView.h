@@ -19,7 +19,7 @@ public:
     virtual void setStatusText(const QString& text) = 0;
     virtual void clearSearchText() = 0;
     // Rebuilds the list from the shared vehicle set's current row to its end.
-    virtual void Updatelist5() = 0;
+    virtual void refillList() = 0;
 };
 
 } // namespace printing

@@ -267,7 +267,7 @@ void PrintBatchWindow::onSearchByChosen()
     vehicleList->clear();
 }
 
-void PrintBatchWindow::Updatelist5()
+void PrintBatchWindow::refillList()
 {
     vehicleList->clear();
     core::ResultSet& vehicles = m_context.vehicles;
@@ -349,7 +349,7 @@ void PrintBatchWindow::search()
         cancelButton->setFocus();
         return;
     }
-    Updatelist5();
+    refillList();
     m_listedText = text;
     searchOrPrintButton->setText(printCaption);
 }

@@ -39,7 +39,7 @@ public:
     void onSearchByChosen();
     void load();
 
-    void Updatelist5() override;
+    void refillList() override;
     // Selects the listed entries the car/truck choice takes in.
     void selectCarsOrTrucks();
     // The search text is only read when searching by stock number or VIN.

@@ -148,8 +148,7 @@ public:
         : m_context(context)
         , m_view(view)
         , m_page(page)
-        , m_column(sheetColumn)
-        , m_columnDistance(columnDistance)
+        , m_columns(sheetColumn, context.labelStock.columnsAcross(), columnDistance)
         , m_items(context.db, context.CompID)
         , m_claim(claimStatement(context.db.dialect().engine, view.notPrintedChosen()))
     {
@@ -396,8 +395,7 @@ private:
     core::AppContext& m_context;
     BatchView& m_view;
     Page& m_page;
-    qint16& m_column;
-    const double m_columnDistance;
+    SheetColumns m_columns;
     StickerItems m_items;
     const QString m_claim;
     bool m_inTransaction = false;
@@ -420,7 +418,7 @@ void refreshList(core::AppContext& context, BatchView& view)
             context.vehicles.requery();
         else
             view.clearSearchText();
-        view.Updatelist5();
+        view.refillList();
     } catch (...) {
         core::LogError(u"PrintPlacard"_s);
     }

@@ -85,7 +85,7 @@ public:
             context.StopFlag = 255;
     }
     void clearSearchText() override {}
-    void Updatelist5() override { entries = context.vehicles.recordCount(); }
+    void refillList() override { entries = context.vehicles.recordCount(); }
 
     core::AppContext& context;
     int entries = 0;
@@ -106,7 +106,7 @@ protected:
     int printAll(qint16 column = 1)
     {
         printing::openVehicleSearch(fx.context, printing::SearchMode::NotPrinted, {});
-        view.Updatelist5();
+        view.refillList();
         prompts.answer(ui::Answer::Yes);
         qint16 sheetColumn = column;
         outcome = printing::PrintPlacard(fx.context, view, printers, u"PDF"_s, sheetColumn);

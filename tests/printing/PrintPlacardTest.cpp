@@ -43,7 +43,7 @@ public:
             onStatus(text);
     }
     void clearSearchText() override { searchCleared = true; }
-    void Updatelist5() override
+    void refillList() override
     {
         ++refreshes;
         selected.clear();
@@ -76,7 +76,7 @@ protected:
     void listNotPrinted()
     {
         printing::openVehicleSearch(fx.context, printing::SearchMode::NotPrinted, {});
-        view.Updatelist5();
+        view.refillList();
         view.refreshes = 0;
     }
 
@@ -768,7 +768,7 @@ TEST_F(PrintPlacardTest, StockNumberSearchReprintsAPrintedVehicle)
 {
     const int a = fx.addVehicle(u"A100"_s, u"Sedan"_s, 0, 20000, {}, 1);
     printing::openVehicleSearch(fx.context, printing::SearchMode::StockNumber, u"A100"_s);
-    view.Updatelist5();
+    view.refillList();
     view.notPrinted = false;
     prompts.answer(ui::Answer::Yes);
     EXPECT_EQ(run(1), 1);
