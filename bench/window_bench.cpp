@@ -119,7 +119,7 @@ StartupTimes startWindow(core::AppContext& context, printing::QtPrinterSystem& p
     t.loaded = nowNs();
     window = std::make_unique<vehicles::MainWindow>(context, printers);
     t.constructed = nowNs();
-    setup::fillModelList(context, *window->Combo2, QString());
+    setup::fillModelList(context, *window->modelBox, QString());
     t.modelsFilled = nowNs();
     window->show();
     QCoreApplication::processEvents();
@@ -274,23 +274,23 @@ void measureLookupsAndSaves(int runs)
     startWindow(context, printers, window);
     const QStringList stocks = spreadStockNumbers(context, runs);
 
-    Series lookups{u"look-up: Text1_LostFocus(0)"_s, u"20 ms"_s, {}};
-    Series saves{u"save: Command1_Click (&Update)"_s, u"20 ms"_s, {}};
+    Series lookups{u"look-up: lookUpStockNumber()"_s, u"20 ms"_s, {}};
+    Series saves{u"save: save() (&Update)"_s, u"20 ms"_s, {}};
     for (const QString& stock : stocks) {
-        window->Text1[0]->setText(stock);
+        window->stockNumberEdit->setText(stock);
         qint64 t0 = nowNs();
-        window->Text1_LostFocus(0);
+        window->lookUpStockNumber();
         lookups.ns.push_back(nowNs() - t0);
-        if (!window->recordLoaded() || window->Command1->text() != u"&Update"_s)
+        if (!window->recordLoaded() || window->saveButton->text() != u"&Update"_s)
             fail(u"the look-up of "_s + stock + u" found nothing"_s);
         if (!prompter.take().empty())
             fail(u"the look-up of "_s + stock + u" put a prompt"_s);
 
-        const int itemLines = window->List2->count();
-        const double msrp = vehicles::msrpAmount(window->Text1[2]->text()).value_or(0) + 1;
-        window->Text1[2]->setText(printing::jCur(msrp));
+        const int itemLines = window->itemList->count();
+        const double msrp = vehicles::msrpAmount(window->msrpEdit->text()).value_or(0) + 1;
+        window->msrpEdit->setText(printing::jCur(msrp));
         t0 = nowNs();
-        window->Command1_Click();
+        window->save();
         saves.ns.push_back(nowNs() - t0);
         requireCleanSave(prompter, *window, context, stock, msrp, itemLines);
     }

@@ -21,10 +21,10 @@ void openCompanyModels(core::AppContext& context)
                         u"Models"_s);
 }
 
-int firstEntryNamed(const QComboBox& Combo2, const QString& name, Qt::CaseSensitivity cs)
+int firstEntryNamed(const QComboBox& modelBox, const QString& name, Qt::CaseSensitivity cs)
 {
-    for (int i = 0; i < Combo2.count(); ++i) {
-        if (Combo2.itemText(i).compare(name, cs) == 0)
+    for (int i = 0; i < modelBox.count(); ++i) {
+        if (modelBox.itemText(i).compare(name, cs) == 0)
             return i;
     }
     return -1;
@@ -32,81 +32,82 @@ int firstEntryNamed(const QComboBox& Combo2, const QString& name, Qt::CaseSensit
 
 } // namespace
 
-void fillModelList(core::AppContext& context, QComboBox& Combo2, const QString& select)
+void fillModelList(core::AppContext& context, QComboBox& modelBox, const QString& select)
 {
     // Updates are held rather than the box hidden: hiding it would take the
     // focus away and run the typed-model check in the middle of a fill.
-    const bool updates = Combo2.updatesEnabled();
-    Combo2.setUpdatesEnabled(false);
-    Combo2.clear();
+    const bool updates = modelBox.updatesEnabled();
+    modelBox.setUpdatesEnabled(false);
+    modelBox.clear();
     try {
         openCompanyModels(context);
         for (context.models.moveFirst(); !context.models.eof(); context.models.moveNext())
-            Combo2.addItem(context.models.value(u"model"_s).toString(),
-                           qint32(context.models.value(u"cartruck"_s).toInt()));
+            modelBox.addItem(context.models.value(u"model"_s).toString(),
+                             qint32(context.models.value(u"cartruck"_s).toInt()));
     } catch (...) {
         core::LogError(u"Error in fillModelList"_s);
     }
-    Combo2.setCurrentIndex(select.isEmpty() ? -1
-                                            : firstEntryNamed(Combo2, select, Qt::CaseSensitive));
-    Combo2.setUpdatesEnabled(updates);
+    modelBox.setCurrentIndex(
+        select.isEmpty() ? -1 : firstEntryNamed(modelBox, select, Qt::CaseSensitive));
+    modelBox.setUpdatesEnabled(updates);
 }
 
-int selectedModel(const QComboBox& Combo2)
+int selectedModel(const QComboBox& modelBox)
 {
-    const int index = Combo2.currentIndex();
-    if (index < 0 || Combo2.currentText() != Combo2.itemText(index))
+    const int index = modelBox.currentIndex();
+    if (index < 0 || modelBox.currentText() != modelBox.itemText(index))
         return -1;
     return index;
 }
 
-ModelFocus checkTypedModel(core::AppContext& context, QComboBox& Combo2, QWidget* mainWindow)
+ModelFocus checkTypedModel(core::AppContext& context, QComboBox& modelBox, QWidget* mainWindow)
 {
     try {
-        const QString typed = Combo2.currentText().trimmed();
+        const QString typed = modelBox.currentText().trimmed();
         if (typed.isEmpty())
             return ModelFocus::Unchanged;
-        const int listed = firstEntryNamed(Combo2, typed, Qt::CaseInsensitive);
+        const int listed = firstEntryNamed(modelBox, typed, Qt::CaseInsensitive);
         if (listed >= 0) {
-            Combo2.setCurrentIndex(listed);
+            modelBox.setCurrentIndex(listed);
             return ModelFocus::Unchanged;
         }
-        Combo2.setCurrentIndex(-1);
-        Combo2.setEditText(typed);
+        modelBox.setCurrentIndex(-1);
+        modelBox.setEditText(typed);
         if (!ui::askYesNo(typed + u" model is not in the database.\rWould you like to add it?"_s,
                           u"Model Not Found"_s))
             return ModelFocus::ModelBox;
-        return showAddModel(context, Combo2, mainWindow) ? ModelFocus::Msrp : ModelFocus::ModelBox;
+        return showAddModel(context, modelBox, mainWindow) ? ModelFocus::Msrp
+                                                           : ModelFocus::ModelBox;
     } catch (...) {
         core::LogError(u"Error in Combo2_LostFocus"_s);
         return ModelFocus::ModelBox;
     }
 }
 
-bool showAddModel(core::AppContext& context, QComboBox& Combo2, QWidget* mainWindow)
+bool showAddModel(core::AppContext& context, QComboBox& modelBox, QWidget* mainWindow)
 {
     if (mainWindow)
         mainWindow->hide();
     {
-        AddModelDialog dialog(context, Combo2, mainWindow);
+        AddModelDialog dialog(context, modelBox, mainWindow);
         ui::prompter().modal(dialog);
     }
     if (mainWindow)
         mainWindow->show();
-    return selectedModel(Combo2) >= 0;
+    return selectedModel(modelBox) >= 0;
 }
 
-void deleteModel(core::AppContext& context, QComboBox& Combo2)
+void deleteModel(core::AppContext& context, QComboBox& modelBox)
 {
-    if (selectedModel(Combo2) < 0)
+    if (selectedModel(modelBox) < 0)
         return;
-    const QString model = Combo2.currentText();
+    const QString model = modelBox.currentText();
     try {
         if (!ui::askYesNo(u"Delete Model: "_s + model, u"DELETE MODEL"_s, ui::Answer::No))
             return;
         const int deleted = deleteModelRows(context, model);
         if (deleted > 0) {
-            fillModelList(context, Combo2, QString());
+            fillModelList(context, modelBox, QString());
             ui::msgBox(model + u" Deleted, Cnt: "_s + QString::number(deleted));
         } else {
             ui::msgBox(u"Could not Delete Model: "_s + model);

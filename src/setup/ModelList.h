@@ -15,47 +15,47 @@ namespace setup {
 // limited to it.
 inline constexpr int modelNameLength = 50;
 
-// The main window's model box Combo2 lists the current company's models: entry
-// text `model`, item data `cartruck` (0 car, 1 truck). Combo2 is an editable
+// The main window's model box lists the current company's models: entry
+// text `model`, item data `cartruck` (0 car, 1 truck). The box is an editable
 // combo box; give it QComboBox::NoInsert so Enter never adds a typed text as an
 // entry behind the database's back.
 
 // Reopens the shared models result set on the company's models in name order
-// and refills Combo2 from it, selecting the first entry whose text equals
+// and refills modelBox from it, selecting the first entry whose text equals
 // `select` exactly (case counts), or none when `select` is empty or not listed.
 // A failure leaves the box with what could be read, logs and never throws.
-void fillModelList(core::AppContext& context, QComboBox& Combo2, const QString& select);
+void fillModelList(core::AppContext& context, QComboBox& modelBox, const QString& select);
 
-// The entry of Combo2 that is selected as the user sees it: the current entry
+// The entry of modelBox that is selected as the user sees it: the current entry
 // while the box's text is still that entry's text, else -1 (typing over a
 // chosen entry leaves no entry selected).
-int selectedModel(const QComboBox& Combo2);
+int selectedModel(const QComboBox& modelBox);
 
 // Where the main window puts the focus after checkTypedModel.
 enum class ModelFocus {
     Unchanged, // nothing to do: the box was empty or held a listed model
-    ModelBox,  // back to Combo2
-    Msrp,      // on to the MSRP box, Text1 index 2
+    ModelBox,  // back to the model box
+    Msrp,      // on to the MSRP box
 };
 
-// Combo2 lost the focus. A listed model typed in any case selects that entry
+// The model box lost the focus. A listed model typed in any case selects that entry
 // (and shows its own spelling). Any other text asks "... model is not in the
 // database." under "Model Not Found"; Yes opens AddModelDialog through showAddModel.
-// Call from the main window's Combo2 focus-loss handler and move the focus as
+// Call from the main window's model-box focus-loss handler and move the focus as
 // the result says. Never throws.
-ModelFocus checkTypedModel(core::AppContext& context, QComboBox& Combo2, QWidget* mainWindow);
+ModelFocus checkTypedModel(core::AppContext& context, QComboBox& modelBox, QWidget* mainWindow);
 
 // Hides mainWindow (may be null), shows the add-model dialog AddModelDialog modally
-// through the prompt layer, shows mainWindow again. True when Combo2 has a
+// through the prompt layer, shows mainWindow again. True when modelBox has a
 // selected entry afterwards. Also for the vehicle save's own model check.
-bool showAddModel(core::AppContext& context, QComboBox& Combo2, QWidget* mainWindow);
+bool showAddModel(core::AppContext& context, QComboBox& modelBox, QWidget* mainWindow);
 
-// Double-click on the "Model :  " label (Label1 index 2): with a model
-// selected in Combo2, asks "Delete Model: <name>" under "DELETE MODEL" and on
-// Yes deletes the company's rows of that name (any case), refills Combo2 with
+// Double-click on the "Model :  " label: with a model
+// selected in modelBox, asks "Delete Model: <name>" under "DELETE MODEL" and on
+// Yes deletes the company's rows of that name (any case), refills modelBox with
 // no selection and reports the count, or "Could not Delete Model: <name>" when
 // there was none. Does nothing without a selection. Never throws.
-void deleteModel(core::AppContext& context, QComboBox& Combo2);
+void deleteModel(core::AppContext& context, QComboBox& modelBox);
 
 // Plain database steps behind the window code; these throw core::PlacardError.
 

@@ -48,69 +48,69 @@ AboutBox::AboutBox(QWidget* parent)
     setWindowTitle(u"About Placard"_s);
     createControls();
     arrangeControls();
-    connect(Command1, &QPushButton::clicked, this, &AboutBox::Command1_Click);
-    connect(Timer1, &QTimer::timeout, this, &AboutBox::Timer1_Timer);
-    for (QObject* o : {static_cast<QObject*>(Frame1), static_cast<QObject*>(Label6),
-                       static_cast<QObject*>(lblVersion), static_cast<QObject*>(lblPlatform),
-                       static_cast<QObject*>(imgLogo)})
+    connect(closeButton, &QPushButton::clicked, this, &AboutBox::accept);
+    connect(closeTimer, &QTimer::timeout, this, &AboutBox::accept);
+    for (QObject* o : {static_cast<QObject*>(panel), static_cast<QObject*>(titleLabel),
+                       static_cast<QObject*>(versionLabel), static_cast<QObject*>(platformLabel),
+                       static_cast<QObject*>(logoLabel)})
         o->installEventFilter(this);
-    Form_Load();
+    load();
 }
 
 void AboutBox::createControls()
 {
-    Frame1 = new QFrame(this);
-    Frame1->setObjectName(u"Frame1"_s);
-    Frame1->setFrameShape(QFrame::StyledPanel);
-    imgLogo = new QLabel(Frame1);
-    imgLogo->setObjectName(u"imgLogo"_s);
-    imgLogo->setPixmap(logo());
-    Label6 = new QLabel(u"Placard"_s, Frame1);
-    Label6->setObjectName(u"Label6"_s);
-    QFont title = Label6->font();
+    panel = new QFrame(this);
+    panel->setObjectName(u"panel"_s);
+    panel->setFrameShape(QFrame::StyledPanel);
+    logoLabel = new QLabel(panel);
+    logoLabel->setObjectName(u"logoLabel"_s);
+    logoLabel->setPixmap(logo());
+    titleLabel = new QLabel(u"Placard"_s, panel);
+    titleLabel->setObjectName(u"titleLabel"_s);
+    QFont title = titleLabel->font();
     title.setPointSize(title.pointSize() * 2);
     title.setBold(true);
-    Label6->setFont(title);
-    lblVersion = new QLabel(Frame1);
-    lblVersion->setObjectName(u"lblVersion"_s);
-    lblPlatform = new QLabel(u"Platform 98,NT,2000,XP"_s, Frame1);
-    lblPlatform->setObjectName(u"lblPlatform"_s);
-    Command1 = new QPushButton(u"&Close"_s, this);
-    Command1->setObjectName(u"Command1"_s);
-    Command1->setDefault(true);
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(u"Timer1"_s);
-    Timer1->setInterval(60000);
-    Timer1->setSingleShot(true);
+    titleLabel->setFont(title);
+    versionLabel = new QLabel(panel);
+    versionLabel->setObjectName(u"versionLabel"_s);
+    platformLabel = new QLabel(u"Platform 98,NT,2000,XP"_s, panel);
+    platformLabel->setObjectName(u"platformLabel"_s);
+    closeButton = new QPushButton(u"&Close"_s, this);
+    closeButton->setObjectName(u"closeButton"_s);
+    closeButton->setDefault(true);
+    closeTimer = new QTimer(this);
+    closeTimer->setObjectName(u"closeTimer"_s);
+    closeTimer->setInterval(60000);
+    closeTimer->setSingleShot(true);
 }
 
 void AboutBox::arrangeControls()
 {
     auto* texts = new QVBoxLayout;
-    texts->addWidget(Label6);
-    texts->addWidget(lblVersion);
-    texts->addWidget(lblPlatform);
+    texts->addWidget(titleLabel);
+    texts->addWidget(versionLabel);
+    texts->addWidget(platformLabel);
     texts->addStretch();
-    auto* inside = new QHBoxLayout(Frame1);
-    inside->addWidget(imgLogo, 0, Qt::AlignTop);
+    auto* inside = new QHBoxLayout(panel);
+    inside->addWidget(logoLabel, 0, Qt::AlignTop);
     inside->addLayout(texts, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(Command1);
+    buttons->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Frame1, 1);
+    layout->addWidget(panel, 1);
     layout->addLayout(buttons);
 }
 
-void AboutBox::Form_Load()
+void AboutBox::load()
 {
-    lblVersion->setText(versionText());
-    Timer1->start();
+    versionLabel->setText(versionText());
+    closeTimer->start();
 }
 
 bool AboutBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease && watched != Command1) {
+    if (event->type() == QEvent::MouseButtonRelease && watched != closeButton) {
         accept();
         return true;
     }

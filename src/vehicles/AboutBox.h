@@ -15,17 +15,14 @@ class AboutBox : public QDialog {
 public:
     explicit AboutBox(QWidget* parent = nullptr);
 
-    void Form_Load();
-    void Command1_Click() { accept(); }
-    void Timer1_Timer() { accept(); }
-
-    QFrame* Frame1 = nullptr;
-    QLabel* imgLogo = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* lblVersion = nullptr;
-    QLabel* lblPlatform = nullptr;
-    QPushButton* Command1 = nullptr;
-    QTimer* Timer1 = nullptr;
+    // The panel around the logo and the texts.
+    QFrame* panel = nullptr;
+    QLabel* logoLabel = nullptr;
+    QLabel* titleLabel = nullptr;
+    QLabel* versionLabel = nullptr;
+    QLabel* platformLabel = nullptr;
+    QPushButton* closeButton = nullptr;
+    QTimer* closeTimer = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -34,6 +31,7 @@ protected:
 private:
     void createControls();
     void arrangeControls();
+    void load();
 };
 
 // "Version <major>.<minor>.<revision>" of this build.

@@ -64,114 +64,116 @@ MainWindow::MainWindow(core::AppContext& context, printing::PrinterSystem& print
     createMenus();
     arrangeControls();
     connectEvents();
-    Form_Load();
+    load();
 }
 
 void MainWindow::createControls()
 {
-    const std::pair<int, QString> labels[] = {
-        {0, u"&Stock Number :  "_s}, {1, u"&VIN :  "_s}, {2, u"M&odel :  "_s}, {4, u"MS&RP :  "_s}};
-    for (const auto& [index, text] : labels) {
-        Label1[size_t(index)] = new QLabel(text, this);
-        Label1[size_t(index)]->setObjectName(u"Label1_%1"_s.arg(index));
-    }
-    for (size_t i = 0; i < Text1.size(); ++i) {
-        Text1[i] = new QLineEdit(this);
-        Text1[i]->setObjectName(u"Text1_%1"_s.arg(i));
-    }
-    Text1[0]->setMaxLength(stockNumberWidth);
-    Text1[1]->setMaxLength(vinWidth);
-    Text1[2]->setMaxLength(msrpWidth);
-    Text1[3]->setMaxLength(servAgreeWidth);
-    Label1[0]->setBuddy(Text1[0]);
-    Label1[1]->setBuddy(Text1[1]);
-    Label1[4]->setBuddy(Text1[2]);
-    Combo2 = new QComboBox(this);
-    Combo2->setObjectName(u"Combo2"_s);
-    Combo2->setEditable(true);
-    Combo2->setInsertPolicy(QComboBox::NoInsert);
-    Combo2->lineEdit()->setMaxLength(modelWidth);
-    Label1[2]->setBuddy(Combo2);
-    Check1 = new QCheckBox(u"Service A&greement Available"_s, this);
-    Check1->setObjectName(u"Check1"_s);
-    Command1 = new QPushButton(u"&Add"_s, this);
-    Command1->setObjectName(u"Command1"_s);
-    Command2 = new QPushButton(u"E&xit"_s, this);
-    Command2->setObjectName(u"Command2"_s);
+    const auto label = [this](const QString& text, const QString& name) {
+        auto* created = new QLabel(text, this);
+        created->setObjectName(name);
+        return created;
+    };
+    const auto lineEdit = [this](const QString& name, int maxLength) {
+        auto* created = new QLineEdit(this);
+        created->setObjectName(name);
+        created->setMaxLength(maxLength);
+        return created;
+    };
+    stockNumberLabel = label(u"&Stock Number :  "_s, u"stockNumberLabel"_s);
+    vinLabel = label(u"&VIN :  "_s, u"vinLabel"_s);
+    modelLabel = label(u"M&odel :  "_s, u"modelLabel"_s);
+    msrpLabel = label(u"MS&RP :  "_s, u"msrpLabel"_s);
+    stockNumberEdit = lineEdit(u"stockNumberEdit"_s, stockNumberWidth);
+    vinEdit = lineEdit(u"vinEdit"_s, vinWidth);
+    msrpEdit = lineEdit(u"msrpEdit"_s, msrpWidth);
+    serviceAgreementEdit = lineEdit(u"serviceAgreementEdit"_s, servAgreeWidth);
+    stockNumberLabel->setBuddy(stockNumberEdit);
+    vinLabel->setBuddy(vinEdit);
+    msrpLabel->setBuddy(msrpEdit);
+    modelBox = new QComboBox(this);
+    modelBox->setObjectName(u"modelBox"_s);
+    modelBox->setEditable(true);
+    modelBox->setInsertPolicy(QComboBox::NoInsert);
+    modelBox->lineEdit()->setMaxLength(modelWidth);
+    modelLabel->setBuddy(modelBox);
+    serviceAgreementCheck = new QCheckBox(u"Service A&greement Available"_s, this);
+    serviceAgreementCheck->setObjectName(u"serviceAgreementCheck"_s);
+    saveButton = new QPushButton(u"&Add"_s, this);
+    saveButton->setObjectName(u"saveButton"_s);
+    exitButton = new QPushButton(u"E&xit"_s, this);
+    exitButton->setObjectName(u"exitButton"_s);
     // Enter in a field moves on; it never saves behind the user's back.
-    Command1->setAutoDefault(false);
-    Command2->setAutoDefault(false);
+    saveButton->setAutoDefault(false);
+    exitButton->setAutoDefault(false);
 
-    Label3 = new QLabel(u"  Part Num   Description              Amount   Pos Def"_s, this);
-    Label3->setObjectName(u"Label3"_s);
-    Label3->setFont(ui::fixedPitchFont());
-    List1 = new QListWidget(this);
-    List1->setObjectName(u"List1"_s);
-    List1->setFont(ui::fixedPitchFont());
-    List2 = new QListWidget(this);
-    List2->setObjectName(u"List2"_s);
-    VScroll1 = new QScrollBar(Qt::Vertical, this);
-    VScroll1->setObjectName(u"VScroll1"_s);
-    VScroll1->setRange(0, 0);
+    catalogueHeader =
+        label(u"  Part Num   Description              Amount   Pos Def"_s, u"catalogueHeader"_s);
+    catalogueHeader->setFont(ui::fixedPitchFont());
+    catalogueList = new QListWidget(this);
+    catalogueList->setObjectName(u"catalogueList"_s);
+    catalogueList->setFont(ui::fixedPitchFont());
+    itemList = new QListWidget(this);
+    itemList->setObjectName(u"itemList"_s);
+    moveItemBar = new QScrollBar(Qt::Vertical, this);
+    moveItemBar->setObjectName(u"moveItemBar"_s);
+    moveItemBar->setRange(0, 0);
     // One place per step, whether by arrow or by a click beside the box.
-    VScroll1->setPageStep(1);
-    Label4 = new QLabel(u"Part &Number :  "_s, this);
-    Label4->setObjectName(u"Label4"_s);
-    Text2 = new QLineEdit(this);
-    Text2->setObjectName(u"Text2"_s);
-    Text2->setMaxLength(partNumberWidth);
-    Label4->setBuddy(Text2);
+    moveItemBar->setPageStep(1);
+    partNumberLabel = label(u"Part &Number :  "_s, u"partNumberLabel"_s);
+    partNumberEdit = lineEdit(u"partNumberEdit"_s, partNumberWidth);
+    partNumberLabel->setBuddy(partNumberEdit);
 }
 
 void MainWindow::createMenus()
 {
     menuBar = new QMenuBar(this);
-    File = menuBar->addMenu(u"&File"_s);
-    File->setObjectName(u"File"_s);
-    const auto entry = [this](QMenu* menu, const QString& text, const QString& name) {
+    fileMenu = menuBar->addMenu(u"&File"_s);
+    fileMenu->setObjectName(u"fileMenu"_s);
+    const auto entry = [](QMenu* menu, const QString& text, const QString& name) {
         QAction* action = menu->addAction(text);
         action->setObjectName(name);
         return action;
     };
-    Add = entry(File, u"&Add Items"_s, u"Add"_s);
-    Setup = entry(File, u"&Setup"_s, u"Setup"_s);
-    Import = entry(File, u"&Import Data"_s, u"Import"_s);
-    QAction* importSettings = entry(File, u"Import Se&ttings..."_s, u"ImportSettings"_s);
+    addItemsAction = entry(fileMenu, u"&Add Items"_s, u"addItemsAction"_s);
+    setupAction = entry(fileMenu, u"&Setup"_s, u"setupAction"_s);
+    importAction = entry(fileMenu, u"&Import Data"_s, u"importAction"_s);
+    QAction* importSettings = entry(fileMenu, u"Import Se&ttings..."_s, u"importSettingsAction"_s);
     connect(importSettings, &QAction::triggered, this, [this] {
         importing::DefinitionEditor window(
             [](const importing::Definition& d) { importing::CheckData(d); }, this);
         ui::prompter().modal(window);
     });
-    mnuDelete = entry(File, u"&Delete Record"_s, u"mnuDelete"_s);
-    mnuDelete->setEnabled(false);
-    exit = entry(File, u"E&xit"_s, u"exit"_s);
+    deleteAction = entry(fileMenu, u"&Delete Record"_s, u"deleteAction"_s);
+    deleteAction->setEnabled(false);
+    exitAction = entry(fileMenu, u"E&xit"_s, u"exitAction"_s);
     // These three act at once, without a drop-down.
-    print = menuBar->addAction(u"&Print"_s);
-    print->setObjectName(u"print"_s);
-    Help = menuBar->addAction(u"&Help"_s);
-    Help->setObjectName(u"Help"_s);
-    About = menuBar->addAction(u"&About"_s);
-    About->setObjectName(u"About"_s);
+    printAction = menuBar->addAction(u"&Print"_s);
+    printAction->setObjectName(u"printAction"_s);
+    helpAction = menuBar->addAction(u"&Help"_s);
+    helpAction->setObjectName(u"helpAction"_s);
+    aboutAction = menuBar->addAction(u"&About"_s);
+    aboutAction->setObjectName(u"aboutAction"_s);
 }
 
 void MainWindow::arrangeControls()
 {
     auto* fields = new QGridLayout;
-    fields->addWidget(Label1[0], 0, 0, Qt::AlignRight);
-    fields->addWidget(Text1[0], 0, 1);
-    fields->addWidget(Label1[1], 1, 0, Qt::AlignRight);
-    fields->addWidget(Text1[1], 1, 1);
-    fields->addWidget(Label1[2], 2, 0, Qt::AlignRight);
-    fields->addWidget(Combo2, 2, 1);
-    fields->addWidget(Label1[4], 3, 0, Qt::AlignRight);
-    fields->addWidget(Text1[2], 3, 1);
-    fields->addWidget(Check1, 4, 0);
-    fields->addWidget(Text1[3], 4, 1);
+    fields->addWidget(stockNumberLabel, 0, 0, Qt::AlignRight);
+    fields->addWidget(stockNumberEdit, 0, 1);
+    fields->addWidget(vinLabel, 1, 0, Qt::AlignRight);
+    fields->addWidget(vinEdit, 1, 1);
+    fields->addWidget(modelLabel, 2, 0, Qt::AlignRight);
+    fields->addWidget(modelBox, 2, 1);
+    fields->addWidget(msrpLabel, 3, 0, Qt::AlignRight);
+    fields->addWidget(msrpEdit, 3, 1);
+    fields->addWidget(serviceAgreementCheck, 4, 0);
+    fields->addWidget(serviceAgreementEdit, 4, 1);
     fields->setColumnStretch(1, 1);
 
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(Command1);
-    buttons->addWidget(Command2);
+    buttons->addWidget(saveButton);
+    buttons->addWidget(exitButton);
     buttons->addStretch();
 
     auto* top = new QHBoxLayout;
@@ -179,27 +181,29 @@ void MainWindow::arrangeControls()
     top->addLayout(buttons);
 
     auto* search = new QHBoxLayout;
-    search->addWidget(Label4);
-    search->addWidget(Text2);
+    search->addWidget(partNumberLabel);
+    search->addWidget(partNumberEdit);
     search->addStretch();
 
     // Room for a whole catalogue line, so nothing scrolls sideways.
-    const QFontMetrics metrics(List1->font());
-    List1->setMinimumWidth(metrics.horizontalAdvance(QString(66, u'M')) + 2 * List1->frameWidth());
-    List1->setMinimumHeight(12 * metrics.lineSpacing());
+    const QFontMetrics metrics(catalogueList->font());
+    catalogueList->setMinimumWidth(metrics.horizontalAdvance(QString(66, u'M')) +
+                                   2 * catalogueList->frameWidth());
+    catalogueList->setMinimumHeight(12 * metrics.lineSpacing());
     // The header's two leading blanks stand over the tick boxes.
-    Label3->setIndent(List1->frameWidth() + 22 - 2 * metrics.horizontalAdvance(u' '));
+    catalogueHeader->setIndent(catalogueList->frameWidth() + 22 -
+                               2 * metrics.horizontalAdvance(u' '));
     auto* catalogue = new QVBoxLayout;
-    catalogue->addWidget(Label3);
-    catalogue->addWidget(List1, 1);
+    catalogue->addWidget(catalogueHeader);
+    catalogue->addWidget(catalogueList, 1);
 
-    auto* itemList = new QHBoxLayout;
-    itemList->addWidget(List2, 1);
-    itemList->addWidget(VScroll1);
+    auto* items = new QHBoxLayout;
+    items->addWidget(itemList, 1);
+    items->addWidget(moveItemBar);
     auto* itemColumn = new QVBoxLayout;
-    itemColumn->addSpacing(Label3->sizeHint().height());
-    itemColumn->addLayout(itemList, 1);
-    List2->setMinimumWidth(QFontMetrics(List2->font()).horizontalAdvance(QString(14, u'M')));
+    itemColumn->addSpacing(catalogueHeader->sizeHint().height());
+    itemColumn->addLayout(items, 1);
+    itemList->setMinimumWidth(QFontMetrics(itemList->font()).horizontalAdvance(QString(14, u'M')));
 
     auto* lists = new QHBoxLayout;
     lists->addLayout(catalogue, 3);
@@ -211,42 +215,43 @@ void MainWindow::arrangeControls()
     layout->addLayout(search);
     layout->addLayout(lists, 1);
 
-    setTabOrder(Text1[0], Text1[1]);
-    setTabOrder(Text1[1], Combo2);
-    setTabOrder(Combo2, Text1[2]);
-    setTabOrder(Text1[2], Check1);
-    setTabOrder(Check1, Text1[3]);
-    setTabOrder(Text1[3], Text2);
-    setTabOrder(Text2, List1);
-    setTabOrder(List1, List2);
-    setTabOrder(List2, Command1);
-    setTabOrder(Command1, Command2);
+    setTabOrder(stockNumberEdit, vinEdit);
+    setTabOrder(vinEdit, modelBox);
+    setTabOrder(modelBox, msrpEdit);
+    setTabOrder(msrpEdit, serviceAgreementCheck);
+    setTabOrder(serviceAgreementCheck, serviceAgreementEdit);
+    setTabOrder(serviceAgreementEdit, partNumberEdit);
+    setTabOrder(partNumberEdit, catalogueList);
+    setTabOrder(catalogueList, itemList);
+    setTabOrder(itemList, saveButton);
+    setTabOrder(saveButton, exitButton);
 }
 
 void MainWindow::connectEvents()
 {
-    connect(Command1, &QPushButton::clicked, this, &MainWindow::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &MainWindow::Command2_Click);
-    connect(Check1, &QCheckBox::clicked, this, &MainWindow::Check1_Click);
-    connect(List1, &QListWidget::itemChanged, this,
-            [this](QListWidgetItem* item) { List1_ItemCheck(List1->row(item)); });
-    connect(List2, &QListWidget::itemClicked, this, [this] { List2_Click(); });
-    connect(VScroll1, &QScrollBar::valueChanged, this, &MainWindow::VScroll1_Change);
-    connect(Add, &QAction::triggered, this, &MainWindow::Add_Click);
-    connect(Setup, &QAction::triggered, this, &MainWindow::Setup_Click);
-    connect(Import, &QAction::triggered, this, &MainWindow::Import_Click);
-    connect(mnuDelete, &QAction::triggered, this, &MainWindow::mnuDelete_Click);
-    connect(exit, &QAction::triggered, this, &MainWindow::exit_Click);
-    connect(print, &QAction::triggered, this, &MainWindow::print_Click);
-    connect(Help, &QAction::triggered, this, &MainWindow::Help_Click);
-    connect(About, &QAction::triggered, this, &MainWindow::About_Click);
-    for (QWidget* w : {static_cast<QWidget*>(Text1[0]), static_cast<QWidget*>(Text1[1]),
-                       static_cast<QWidget*>(Text1[2]), static_cast<QWidget*>(Text1[3]),
-                       static_cast<QWidget*>(Combo2), static_cast<QWidget*>(Text2),
-                       static_cast<QWidget*>(List2), static_cast<QWidget*>(Command1),
-                       static_cast<QWidget*>(Command2), static_cast<QWidget*>(Label1[2])})
+    connect(saveButton, &QPushButton::clicked, this, &MainWindow::save);
+    connect(exitButton, &QPushButton::clicked, this, &MainWindow::cancelOrExit);
+    connect(serviceAgreementCheck, &QCheckBox::clicked, this,
+            &MainWindow::onServiceAgreementClicked);
+    connect(catalogueList, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem* item) { onCatalogueItemChecked(catalogueList->row(item)); });
+    connect(itemList, &QListWidget::itemClicked, this, [this] { onItemListClicked(); });
+    connect(moveItemBar, &QScrollBar::valueChanged, this, &MainWindow::onMoveItemBarChanged);
+    connect(addItemsAction, &QAction::triggered, this, &MainWindow::showCatalogueWindow);
+    connect(setupAction, &QAction::triggered, this, &MainWindow::showCompanySetup);
+    connect(importAction, &QAction::triggered, this, &MainWindow::importReport);
+    connect(deleteAction, &QAction::triggered, this, &MainWindow::deleteShownVehicle);
+    connect(exitAction, &QAction::triggered, this, &MainWindow::exitRequested);
+    connect(printAction, &QAction::triggered, this, &MainWindow::showPrintWindow);
+    connect(helpAction, &QAction::triggered, this, &MainWindow::showUserGuide);
+    connect(aboutAction, &QAction::triggered, this, &MainWindow::showAboutBox);
+    for (QWidget* w : {static_cast<QWidget*>(stockNumberEdit), static_cast<QWidget*>(vinEdit),
+                       static_cast<QWidget*>(msrpEdit), static_cast<QWidget*>(serviceAgreementEdit),
+                       static_cast<QWidget*>(modelBox), static_cast<QWidget*>(partNumberEdit),
+                       static_cast<QWidget*>(itemList), static_cast<QWidget*>(saveButton),
+                       static_cast<QWidget*>(exitButton), static_cast<QWidget*>(modelLabel)})
         w->installEventFilter(this);
-    List2->viewport()->installEventFilter(this);
+    itemList->viewport()->installEventFilter(this);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -257,26 +262,26 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         QMetaObject::invokeMethod(this, handler, Qt::QueuedConnection);
     };
     const QEvent::Type type = event->type();
-    if (watched == Text1[0] && ui::focusLeftWithinWindow(event)) {
+    if (watched == stockNumberEdit && ui::focusLeftWithinWindow(event)) {
         leaveCheckLater(LeaveCheck::StockNumber);
-    } else if (watched == Text1[1] && ui::focusLeftWithinWindow(event)) {
+    } else if (watched == vinEdit && ui::focusLeftWithinWindow(event)) {
         leaveCheckLater(LeaveCheck::Vin);
-    } else if (watched == Combo2 && ui::focusLeftWithinWindow(event)) {
+    } else if (watched == modelBox && ui::focusLeftWithinWindow(event)) {
         leaveCheckLater(LeaveCheck::Model);
-    } else if (watched == Text2 && ui::focusLeftWithinWindow(event)) {
+    } else if (watched == partNumberEdit && ui::focusLeftWithinWindow(event)) {
         leaveCheckLater(LeaveCheck::PartNumber);
-    } else if (watched == Text2 && type == QEvent::KeyRelease) {
-        Text2_KeyUp();
-    } else if (watched == List2 && type == QEvent::KeyRelease) {
-        List2_KeyUp();
-    } else if (watched == List2->viewport() && type == QEvent::MouseButtonRelease) {
-        later([this] { List2_MouseUp(); });
-    } else if (watched == Label1[2] && type == QEvent::MouseButtonDblClick) {
-        Label1_DblClick(2);
-    } else if ((watched == Command1 || watched == Command2) && ui::enterPressed(event)) {
+    } else if (watched == partNumberEdit && type == QEvent::KeyRelease) {
+        findTypedPartNumber();
+    } else if (watched == itemList && type == QEvent::KeyRelease) {
+        syncMoveItemBar();
+    } else if (watched == itemList->viewport() && type == QEvent::MouseButtonRelease) {
+        later([this] { syncMoveItemBar(); });
+    } else if (watched == modelLabel && type == QEvent::MouseButtonDblClick) {
+        deleteSelectedModel();
+    } else if ((watched == saveButton || watched == exitButton) && ui::enterPressed(event)) {
         static_cast<QPushButton*>(watched)->click();
         return true;
-    } else if (ui::enterPressed(event) && watched != List2) {
+    } else if (ui::enterPressed(event) && watched != itemList) {
         // Enter in a field moves on to the next, as Tab does.
         focusNextChild();
         return true;
@@ -322,7 +327,8 @@ bool MainWindow::runLeaveCheck(LeaveCheck check)
     case LeaveCheck::StockNumber:
     case LeaveCheck::Vin: {
         const bool wasLoaded = recordLoaded();
-        Text1_LostFocus(check == LeaveCheck::StockNumber ? 0 : 1);
+        lookUpOnLeave(check == LeaveCheck::StockNumber ? LookupField::StockNumber
+                                                       : LookupField::Vin);
         return !wasLoaded && recordLoaded();
     }
     case LeaveCheck::Model:
@@ -349,48 +355,38 @@ void MainWindow::closeEvent(QCloseEvent* event)
     Q_EMIT exitRequested();
 }
 
-void MainWindow::Form_Load()
+void MainWindow::load()
 {
     m_servAgreeDefault = core::setting(u"ServAgreeTxt"_s);
-    Text1[3]->setEnabled(Check1->isChecked());
+    serviceAgreementEdit->setEnabled(serviceAgreementCheck->isChecked());
     FillItemList();
 }
 
-void MainWindow::Check1_Click()
+void MainWindow::onServiceAgreementClicked()
 {
-    Text1[3]->setEnabled(Check1->isChecked());
+    serviceAgreementEdit->setEnabled(serviceAgreementCheck->isChecked());
 }
 
 // "&Cancel" drops the loaded vehicle unsaved; ending the program from a
 // button that reads Cancel would throw away what was typed.
-void MainWindow::Command2_Click()
+void MainWindow::cancelOrExit()
 {
-    if (Command2->text() == u"&Cancel"_s) {
+    if (exitButton->text() == u"&Cancel"_s) {
         resetWindow();
         return;
     }
     Q_EMIT exitRequested();
 }
 
-void MainWindow::exit_Click()
-{
-    Q_EMIT exitRequested();
-}
-
-void MainWindow::Combo2_LostFocus()
-{
-    checkModelBox();
-}
-
 setup::ModelFocus MainWindow::checkModelBox()
 {
-    const setup::ModelFocus focus = setup::checkTypedModel(m_context, *Combo2, this);
+    const setup::ModelFocus focus = setup::checkTypedModel(m_context, *modelBox, this);
     switch (focus) {
     case setup::ModelFocus::ModelBox:
-        Combo2->setFocus();
+        modelBox->setFocus();
         break;
     case setup::ModelFocus::Msrp:
-        Text1[2]->setFocus();
+        msrpEdit->setFocus();
         break;
     case setup::ModelFocus::Unchanged:
         break;
@@ -398,15 +394,14 @@ setup::ModelFocus MainWindow::checkModelBox()
     return focus;
 }
 
-void MainWindow::Label1_DblClick(int index)
+void MainWindow::deleteSelectedModel()
 {
-    if (index == 2)
-        setup::deleteModel(m_context, *Combo2);
+    setup::deleteModel(m_context, *modelBox);
 }
 
 void MainWindow::companyChanged()
 {
-    setup::fillModelList(m_context, *Combo2, QString());
+    setup::fillModelList(m_context, *modelBox, QString());
     setWindowTitle(u"Placard, "_s + m_context.company.value(u"s0"_s).toString());
 }
 
@@ -417,14 +412,14 @@ void MainWindow::showModal(QWidget& window)
     show();
 }
 
-void MainWindow::Add_Click()
+void MainWindow::showCatalogueWindow()
 {
     catalogue::CatalogueWindow window(m_context, QString(), this);
     showModal(window);
     FillItemList();
 }
 
-void MainWindow::Setup_Click()
+void MainWindow::showCompanySetup()
 {
     setup::CompanySetupWindow window(m_context, m_printers, this);
     connect(&window, &setup::CompanySetupWindow::companySaved, this, &MainWindow::companyChanged);
@@ -479,24 +474,24 @@ private:
 
 } // namespace
 
-void MainWindow::Import_Click()
+void MainWindow::importReport()
 {
     WindowImportFeedback feedback(this);
     importing::ImportCommand(m_context, feedback);
 }
 
-void MainWindow::print_Click()
+void MainWindow::showPrintWindow()
 {
     printing::PrintBatchWindow window(m_context, m_printers, this);
     showModal(window);
 }
 
-void MainWindow::Help_Click()
+void MainWindow::showUserGuide()
 {
     ui::msgBox(userGuideMessage(userGuideFolders()));
 }
 
-void MainWindow::About_Click()
+void MainWindow::showAboutBox()
 {
     AboutBox window(this);
     ui::prompter().modal(window);

@@ -5,7 +5,6 @@
 
 #include <QDialog>
 
-#include <array>
 #include <optional>
 #include <vector>
 
@@ -32,7 +31,7 @@ namespace vehicles {
 
 // The main window: vehicle entry, look-up, save and delete, the catalogue list
 // with its ticks, the vehicle's item list in band order, and the menus that
-// lead to every other window. The caption of Command1 is the window's mode:
+// lead to every other window. The save button's caption is the window's mode:
 // "&Add" for a new vehicle, "&Update" for a loaded one.
 class MainWindow : public QDialog {
     Q_OBJECT
@@ -41,67 +40,78 @@ public:
                QWidget* parent = nullptr);
 
     // Event handlers and the window's own routines.
-    void Form_Load();
-    void Text1_LostFocus(int index);
-    void Check1_Click();
-    void Command1_Click();
-    void Command2_Click();
-    void Combo2_LostFocus();
-    void Label1_DblClick(int index);
+    void load();
+    void lookUpStockNumber();
+    void lookUpVin();
+    void onServiceAgreementClicked();
+    void save();
+    void cancelOrExit();
+    setup::ModelFocus checkModelBox();
+    void deleteSelectedModel();
 
     void FillItemList();
-    void List1_ItemCheck(int index);
-    void Text2_KeyUp();
-    void Text2_LostFocus();
-    void List2_Click();
-    void List2_KeyUp();
-    void List2_MouseUp() { List2_KeyUp(); }
-    void VScroll1_Change();
-    void SetList1();
+    void onCatalogueItemChecked(int index);
+    void findTypedPartNumber();
+    // True when it asked.
+    bool offerMissingPartNumber();
+    void onItemListClicked();
+    void syncMoveItemBar();
+    void onMoveItemBarChanged();
+    void showItemInCatalogue();
 
-    void Add_Click();
-    void Setup_Click();
-    void Import_Click();
-    void mnuDelete_Click();
-    void exit_Click();
-    void print_Click();
-    void Help_Click();
-    void About_Click();
+    void showCatalogueWindow();
+    void showCompanySetup();
+    void importReport();
+    void deleteShownVehicle();
+    void showPrintWindow();
+    void showUserGuide();
+    void showAboutBox();
 
     // Refills the model box and shows the current company's name in the caption,
     // after a company was saved in the setup window.
     void companyChanged();
 
     bool recordLoaded() const { return m_loaded.has_value(); }
-    // The catalogue items behind List1, line i is entry i.
+    // The catalogue items behind catalogueList, line i is entry i.
     const std::vector<CatalogueItem>& catalogue() const { return m_catalogue; }
 
-    // Label1: 0 "Stock Number :  ", 1 "VIN :  ", 2 "Model :  ", 4 "MSRP :  ";
-    // index 3 is not used and stays null.
-    std::array<QLabel*, 5> Label1{};
-    // 0 stock number, 1 VIN, 2 MSRP, 3 service agreement.
-    std::array<QLineEdit*, 4> Text1{};
-    QComboBox* Combo2 = nullptr;
-    QCheckBox* Check1 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QListWidget* List1 = nullptr;
-    QListWidget* List2 = nullptr;
-    QScrollBar* VScroll1 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLineEdit* Text2 = nullptr;
+    QLabel* stockNumberLabel = nullptr;
+    QLabel* vinLabel = nullptr;
+    // A double click deletes the model selected in the box.
+    QLabel* modelLabel = nullptr;
+    QLabel* msrpLabel = nullptr;
+    QLineEdit* stockNumberEdit = nullptr;
+    QLineEdit* vinEdit = nullptr;
+    QComboBox* modelBox = nullptr;
+    QLineEdit* msrpEdit = nullptr;
+    // "Service Agreement Available": enables the text beside it.
+    QCheckBox* serviceAgreementCheck = nullptr;
+    QLineEdit* serviceAgreementEdit = nullptr;
+    QPushButton* saveButton = nullptr;
+    // Reads "&Cancel" while a vehicle is loaded.
+    QPushButton* exitButton = nullptr;
+    // The column titles over the catalogue list.
+    QLabel* catalogueHeader = nullptr;
+    // Every catalogue item, ticked when the vehicle has it.
+    QListWidget* catalogueList = nullptr;
+    // The vehicle's items in band order.
+    QListWidget* itemList = nullptr;
+    // Moves the selected entry of itemList to another place.
+    QScrollBar* moveItemBar = nullptr;
+    QLabel* partNumberLabel = nullptr;
+    // Typing finds the catalogue line; leaving offers to add a missing one.
+    QLineEdit* partNumberEdit = nullptr;
 
     QMenuBar* menuBar = nullptr;
-    QMenu* File = nullptr;
-    QAction* Add = nullptr;
-    QAction* Setup = nullptr;
-    QAction* Import = nullptr;
-    QAction* mnuDelete = nullptr;
-    QAction* exit = nullptr;
-    QAction* print = nullptr;
-    QAction* Help = nullptr;
-    QAction* About = nullptr;
+    QMenu* fileMenu = nullptr;
+    QAction* addItemsAction = nullptr;
+    QAction* setupAction = nullptr;
+    QAction* importAction = nullptr;
+    QAction* deleteAction = nullptr;
+    QAction* exitAction = nullptr;
+    QAction* printAction = nullptr;
+    QAction* helpAction = nullptr;
+    QAction* aboutAction = nullptr;
 
 Q_SIGNALS:
     // The exit command, the exit button or the window's close button: the
@@ -143,17 +153,16 @@ private:
     void leaveCheckLater(LeaveCheck check);
     bool runLeaveChecks();
     bool runLeaveCheck(LeaveCheck check);
-    setup::ModelFocus checkModelBox();
-    bool offerMissingPartNumber();
 
     // Vehicle entry.
-    void lookUp(int index);
+    void lookUpOnLeave(LookupField field);
+    void lookUp(LookupField field);
     void showVehicle();
     void showItemLines(const std::vector<ItemLine>& lines);
     void showServiceAgreement(const QString& stored);
     bool storedVehicleShown() const { return m_loaded && m_loaded->saved; }
     void selectStoredModel(const QString& model);
-    void save();
+    void saveEntry();
     // Also gives the row the save writes to: none for a new vehicle.
     bool validStockNumber(QString& stockNumber, std::optional<int>& target);
     bool validVin();

@@ -67,30 +67,41 @@ QString errorDescription()
 
 } // namespace
 
-void MainWindow::Text1_LostFocus(int index)
+void MainWindow::lookUpStockNumber()
 {
-    if (index > 1 || m_loaded)
+    lookUpOnLeave(LookupField::StockNumber);
+}
+
+void MainWindow::lookUpVin()
+{
+    lookUpOnLeave(LookupField::Vin);
+}
+
+void MainWindow::lookUpOnLeave(LookupField field)
+{
+    if (m_loaded)
         return;
     try {
-        lookUp(index);
+        lookUp(field);
     } catch (...) {
-        core::LogError(u"Error In Lost Focus,. Index: "_s + QString::number(index));
+        // The log has always named the box by number: 0 stock number, 1 VIN.
+        core::LogError(u"Error In Lost Focus,. Index: "_s + QString::number(int(field)));
     }
 }
 
-void MainWindow::lookUp(int index)
+void MainWindow::lookUp(LookupField field)
 {
-    const QString text = Text1[size_t(index)]->text().trimmed();
+    const QLineEdit* box = field == LookupField::StockNumber ? stockNumberEdit : vinEdit;
+    const QString text = box->text().trimmed();
     if (text.isEmpty())
         return;
-    const auto field = index == 0 ? LookupField::StockNumber : LookupField::Vin;
     if (!findVehicle(m_context, field, text))
         return;
-    m_entryServiceAgreement = {Check1->isChecked(), Text1[3]->text()};
+    m_entryServiceAgreement = {serviceAgreementCheck->isChecked(), serviceAgreementEdit->text()};
     showVehicle();
-    Command1->setText(updateCaption);
-    Command2->setText(u"&Cancel"_s);
-    mnuDelete->setEnabled(true);
+    saveButton->setText(updateCaption);
+    exitButton->setText(u"&Cancel"_s);
+    deleteAction->setEnabled(true);
     FillItemList();
     if (storedVehicleShown())
         showServiceAgreement(m_context.vehicles.value(u"servagree"_s).toString());
@@ -106,10 +117,10 @@ void MainWindow::showVehicle()
     vehicle.vin = row.value(u"vin"_s).toString();
     // Status null counts as saved, not printed.
     vehicle.saved = row.value(u"status"_s).toInt() >= 0;
-    Text1[0]->setText(vehicle.stockNumber);
-    Text1[1]->setText(vehicle.vin);
+    stockNumberEdit->setText(vehicle.stockNumber);
+    vinEdit->setText(vehicle.vin);
     selectStoredModel(row.value(u"model"_s).toString());
-    Text1[2]->setText(printing::jCur(row.value(u"msrp"_s).toDouble()));
+    msrpEdit->setText(printing::jCur(row.value(u"msrp"_s).toDouble()));
     vehicle.lines = openItemLines(m_context, vehicle.key);
     showItemLines(vehicle.lines);
     m_loaded = std::move(vehicle);
@@ -117,11 +128,11 @@ void MainWindow::showVehicle()
 
 void MainWindow::showServiceAgreement(const QString& stored)
 {
-    Text1[3]->setText(stored);
+    serviceAgreementEdit->setText(stored);
     // Saved without a text, the vehicle saves again without one.
     if (stored.isEmpty())
-        Check1->setChecked(false);
-    Text1[3]->setEnabled(Check1->isChecked());
+        serviceAgreementCheck->setChecked(false);
+    serviceAgreementEdit->setEnabled(serviceAgreementCheck->isChecked());
 }
 
 void MainWindow::selectStoredModel(const QString& model)
@@ -129,36 +140,36 @@ void MainWindow::selectStoredModel(const QString& model)
     // A model stored in another case still selects its entry, so the save takes
     // the entry's car/truck code and never a neighbour's.
     int found = -1;
-    for (int i = 0; i < Combo2->count() && found < 0; ++i) {
-        if (Combo2->itemText(i).compare(model, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < modelBox->count() && found < 0; ++i) {
+        if (modelBox->itemText(i).compare(model, Qt::CaseInsensitive) == 0)
             found = i;
     }
-    Combo2->setCurrentIndex(found);
+    modelBox->setCurrentIndex(found);
     core::ResultSet& models = m_context.models;
     if (models.isOpen() && models.recordCount() > 0) {
         models.moveFirst();
         if (found > 0)
             models.move(found);
     }
-    Combo2->setEditText(found >= 0 ? Combo2->itemText(found) : model);
+    modelBox->setEditText(found >= 0 ? modelBox->itemText(found) : model);
 }
 
 void MainWindow::showItemLines(const std::vector<ItemLine>& lines)
 {
     m_context.listSyncBusy = 255;
-    List2->clear();
-    VScroll1->setMinimum(0);
+    itemList->clear();
+    moveItemBar->setMinimum(0);
     for (const ItemLine& line : lines) {
-        auto* entry = new QListWidgetItem(line.pn.trimmed().toUpper(), List2);
+        auto* entry = new QListWidgetItem(line.pn.trimmed().toUpper(), itemList);
         entry->setData(Qt::UserRole, line.pos);
     }
-    VScroll1->setMaximum(List2->count() > 1 ? List2->count() - 1 : 0);
-    if (List2->currentRow() >= 0 && List2->currentItem()->isSelected())
-        VScroll1->setValue(List2->currentRow());
+    moveItemBar->setMaximum(itemList->count() > 1 ? itemList->count() - 1 : 0);
+    if (itemList->currentRow() >= 0 && itemList->currentItem()->isSelected())
+        moveItemBar->setValue(itemList->currentRow());
     m_context.listSyncBusy = 0;
 }
 
-void MainWindow::Command1_Click()
+void MainWindow::save()
 {
     // A click that comes while a question is open is dropped; the checks of a
     // box just left come first, and a check that had something to say ends
@@ -166,16 +177,16 @@ void MainWindow::Command1_Click()
     if (m_asking || runLeaveChecks())
         return;
     const QScopedValueRollback asking(m_asking, true);
-    const QString caption = Command1->text();
+    const QString caption = saveButton->text();
     try {
-        save();
+        saveEntry();
     } catch (...) {
         ui::msgBox(u"Error Saving: "_s + errorDescription());
         core::LogError(u"Error in "_s + caption);
     }
 }
 
-void MainWindow::save()
+void MainWindow::saveEntry()
 {
     QString stockNumber;
     std::optional<int> target;
@@ -187,41 +198,41 @@ void MainWindow::save()
     const std::optional<qint32> kind = chosenKind(model);
     if (!kind) {
         ui::msgBox(u"Must enter valid Model Information"_s);
-        Combo2->setFocus();
+        modelBox->setFocus();
         return;
     }
-    const VehicleEntry entry{
-        Text1[0]->text().trimmed(), Text1[1]->text(), model, *kind, msrp, Text1[3]->text()};
+    const VehicleEntry entry{stockNumberEdit->text().trimmed(), vinEdit->text(), model, *kind, msrp,
+                             serviceAgreementEdit->text()};
     writeVehicle(entry, target);
 }
 
 bool MainWindow::validStockNumber(QString& stockNumber, std::optional<int>& target)
 {
-    stockNumber = Text1[0]->text().trimmed().toUpper();
+    stockNumber = stockNumberEdit->text().trimmed().toUpper();
     // Blanks alone would store a vehicle without a stock number.
     if (stockNumber.isEmpty()) {
         ui::msgBox(u"Must have a valid Stock Number"_s);
-        Text1[0]->setFocus();
+        stockNumberEdit->setFocus();
         return false;
     }
     // A loaded vehicle renamed onto another's stock number would make two
     // vehicles of one stock number.
     if (m_loaded && vehicleWithStockNumber(m_context, stockNumber, m_loaded->key)) {
         ui::msgBox(stockNumberTakenMessage(stockNumber));
-        Text1[0]->setFocus();
+        stockNumberEdit->setFocus();
         return false;
     }
     if (activeStockCount(m_context, stockNumber) > 0 &&
         !ui::askYesNo(
             u"This stock number is already in the database.\rDo you want to replace it / update it?"_s,
-            u"Found Stock Number: "_s + Text1[0]->text()))
+            u"Found Stock Number: "_s + stockNumberEdit->text()))
         return false;
     // Update writes the loaded vehicle's own row; a new entry whose stock
     // number is stored (a confirmed replace, or an imported vehicle being
     // completed) writes that row instead of adding a second vehicle. Taken
     // now: a vehicle added elsewhere while a later question is open is then
     // refused by the database, never overwritten.
-    if (Command1->text() == updateCaption && m_loaded)
+    if (saveButton->text() == updateCaption && m_loaded)
         target = m_loaded->key;
     else
         target = vehicleWithStockNumber(m_context, stockNumber);
@@ -230,17 +241,17 @@ bool MainWindow::validStockNumber(QString& stockNumber, std::optional<int>& targ
 
 bool MainWindow::validVin()
 {
-    const QString vin = Text1[1]->text();
+    const QString vin = vinEdit->text();
     if (vin.isEmpty())
         return true;
     if (vin.size() != 17) {
         ui::msgBox(u"Must have a no vin or 17 Digit Valid Vin"_s);
-        Text1[1]->setFocus();
+        vinEdit->setFocus();
         return false;
     }
     if (!vin::VINValid(vin) &&
         !ui::askYesNo(u"This VIN is Invalid\rContinue using Invalid Vin?"_s, u"Invalid Vin"_s)) {
-        Text1[1]->setFocus();
+        vinEdit->setFocus();
         return false;
     }
     return true;
@@ -248,30 +259,30 @@ bool MainWindow::validVin()
 
 bool MainWindow::validModel(QString& model)
 {
-    model = Combo2->currentText().trimmed();
+    model = modelBox->currentText().trimmed();
     if (model.isEmpty()) {
         ui::msgBox(u"Must enter valid Model Information"_s);
-        Combo2->setFocus();
+        modelBox->setFocus();
         return false;
     }
     if (modelInList(m_context, model))
         return true;
     if (ui::askYesNo(u"This model is not in the database.\rWould you like to add it?"_s,
                      u"Model Not Found"_s) &&
-        setup::showAddModel(m_context, *Combo2, this)) {
-        model = Combo2->currentText().trimmed();
+        setup::showAddModel(m_context, *modelBox, this)) {
+        model = modelBox->currentText().trimmed();
         return true;
     }
-    Combo2->setFocus();
+    modelBox->setFocus();
     return false;
 }
 
 bool MainWindow::validMsrp(double& msrp)
 {
-    const std::optional<double> amount = msrpAmount(Text1[2]->text());
+    const std::optional<double> amount = msrpAmount(msrpEdit->text());
     if (!amount) {
         ui::msgBox(u"Must have a valid MSRP Amount"_s);
-        Text1[2]->setFocus();
+        msrpEdit->setFocus();
         return false;
     }
     msrp = *amount;
@@ -280,9 +291,9 @@ bool MainWindow::validMsrp(double& msrp)
 
 bool MainWindow::validServiceAgreement()
 {
-    if (Check1->isChecked() && Text1[3]->text().trimmed().isEmpty()) {
+    if (serviceAgreementCheck->isChecked() && serviceAgreementEdit->text().trimmed().isEmpty()) {
         ui::msgBox(u"Must have a valid Service Agreement Text"_s);
-        Text1[3]->setFocus();
+        serviceAgreementEdit->setFocus();
         return false;
     }
     return true;
@@ -290,17 +301,17 @@ bool MainWindow::validServiceAgreement()
 
 std::optional<qint32> MainWindow::chosenKind(const QString& model)
 {
-    const int selected = setup::selectedModel(*Combo2);
-    if (selected >= 0 && Combo2->itemText(selected).compare(model, Qt::CaseInsensitive) == 0)
-        return Combo2->itemData(selected).toInt();
+    const int selected = setup::selectedModel(*modelBox);
+    if (selected >= 0 && modelBox->itemText(selected).compare(model, Qt::CaseInsensitive) == 0)
+        return modelBox->itemData(selected).toInt();
     return modelKind(m_context, model);
 }
 
 std::vector<CatalogueItem> MainWindow::itemsToSave()
 {
     std::vector<CatalogueItem> items;
-    for (int i = 0; i < List1->count() && i < int(m_catalogue.size()); ++i) {
-        if (List1->item(i)->checkState() == Qt::Checked)
+    for (int i = 0; i < catalogueList->count() && i < int(m_catalogue.size()); ++i) {
+        if (catalogueList->item(i)->checkState() == Qt::Checked)
             items.push_back(m_catalogue[size_t(i)]);
     }
     // Lines of items deleted from the catalogue have no tick box to lose
@@ -336,7 +347,7 @@ void MainWindow::writeVehicle(const VehicleEntry& entry, std::optional<int> targ
         core::LogError(u"Stock number taken by another vehicle, not saved, Stock Number: "_s +
                        entry.stockText);
         ui::msgBox(stockNumberTakenMessage(entry.stockText.toUpper()));
-        Text1[0]->setFocus();
+        stockNumberEdit->setFocus();
         return;
     } catch (const VehicleRowMissing&) {
         core::LogError(u"Error Finding ID, Stock Number :"_s + entry.stockText);
@@ -355,28 +366,28 @@ void MainWindow::writeVehicle(const VehicleEntry& entry, std::optional<int> targ
 void MainWindow::resetWindow()
 {
     if (m_loaded) {
-        Check1->setChecked(m_entryServiceAgreement.available);
-        Text1[3]->setText(m_entryServiceAgreement.text);
+        serviceAgreementCheck->setChecked(m_entryServiceAgreement.available);
+        serviceAgreementEdit->setText(m_entryServiceAgreement.text);
     }
     m_context.listSyncBusy = 255;
-    List2->clear();
-    VScroll1->setRange(0, 0);
+    itemList->clear();
+    moveItemBar->setRange(0, 0);
     m_context.listSyncBusy = 0;
-    for (int i = 0; i < 3; ++i)
-        Text1[size_t(i)]->clear();
-    Command1->setText(addCaption);
-    Command2->setText(u"E&xit"_s);
-    mnuDelete->setEnabled(false);
-    Text2->clear();
-    Combo2->setCurrentIndex(-1);
-    Combo2->clearEditText();
+    for (QLineEdit* box : {stockNumberEdit, vinEdit, msrpEdit})
+        box->clear();
+    saveButton->setText(addCaption);
+    exitButton->setText(u"E&xit"_s);
+    deleteAction->setEnabled(false);
+    partNumberEdit->clear();
+    modelBox->setCurrentIndex(-1);
+    modelBox->clearEditText();
     m_loaded.reset();
     FillItemList();
-    Text1[0]->setFocus();
+    stockNumberEdit->setFocus();
 }
 
 // Deletes the vehicle on screen as it was loaded, whatever its boxes say now.
-void MainWindow::mnuDelete_Click()
+void MainWindow::deleteShownVehicle()
 {
     if (!m_loaded)
         return;

@@ -47,37 +47,37 @@ void MainWindow::FillItemList()
 {
     // A stored vehicle shows what it was saved with, no items included; the
     // defaults are for a new entry and an import being completed.
-    const bool offerDefaults = List2->count() == 0 && !storedVehicleShown();
+    const bool offerDefaults = itemList->count() == 0 && !storedVehicleShown();
     m_catalogue = openCatalogue(m_context);
     {
         ListSync busy(m_context.listSyncBusy);
-        List1->clear();
+        catalogueList->clear();
         for (const CatalogueItem& item : m_catalogue)
             addCatalogueLine(item, offerDefaults);
-        VScroll1->setMaximum(List2->count());
-        VScroll1->setMinimum(0);
-        VScroll1->setValue(0);
+        moveItemBar->setMaximum(itemList->count());
+        moveItemBar->setMinimum(0);
+        moveItemBar->setValue(0);
     }
     if (storedVehicleShown())
         return;
     if (m_context.company.isOpen() && !m_context.company.eof() &&
         m_context.company.value(u"t12"_s).toInt() == 1) {
-        Text1[3]->setEnabled(true);
-        Check1->setChecked(true);
-        Text1[3]->setText(m_servAgreeDefault);
+        serviceAgreementEdit->setEnabled(true);
+        serviceAgreementCheck->setChecked(true);
+        serviceAgreementEdit->setText(m_servAgreeDefault);
     } else {
-        Text1[3]->setEnabled(false);
+        serviceAgreementEdit->setEnabled(false);
     }
 }
 
 void MainWindow::addCatalogueLine(const CatalogueItem& item, bool offerDefaults)
 {
-    auto* line = new QListWidgetItem(catalogueLine(item), List1);
+    auto* line = new QListWidgetItem(catalogueLine(item), catalogueList);
     line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
     bool ticked = false;
     if (offerDefaults && item.status == 2) {
         ticked = true;
-        auto* entry = new QListWidgetItem(item.pn.toUpper(), List2);
+        auto* entry = new QListWidgetItem(item.pn.toUpper(), itemList);
         entry->setData(Qt::UserRole, item.pos);
     } else if (!offerDefaults) {
         ticked = itemListed(item.pn);
@@ -88,14 +88,14 @@ void MainWindow::addCatalogueLine(const CatalogueItem& item, bool offerDefaults)
 bool MainWindow::itemListed(const QString& pn) const
 {
     const QString wanted = pn.toUpper();
-    for (int k = 0; k < List2->count(); ++k) {
-        if (List2->item(k)->text().toUpper() == wanted)
+    for (int k = 0; k < itemList->count(); ++k) {
+        if (itemList->item(k)->text().toUpper() == wanted)
             return true;
     }
     return false;
 }
 
-void MainWindow::List1_ItemCheck(int index)
+void MainWindow::onCatalogueItemChecked(int index)
 {
     if (m_context.listSyncBusy != 0 || index < 0 || index >= int(m_catalogue.size()))
         return;
@@ -107,7 +107,7 @@ void MainWindow::List1_ItemCheck(int index)
             items.move(index);
         }
         const CatalogueItem& item = m_catalogue[size_t(index)];
-        if (List1->item(index)->checkState() == Qt::Checked)
+        if (catalogueList->item(index)->checkState() == Qt::Checked)
             insertItem(item);
         else
             removeItem(item.pn);
@@ -120,19 +120,19 @@ void MainWindow::List1_ItemCheck(int index)
 void MainWindow::insertItem(const CatalogueItem& item)
 {
     QList<int> bands;
-    for (int k = 0; k < List2->count(); ++k)
-        bands << List2->item(k)->data(Qt::UserRole).toInt();
+    for (int k = 0; k < itemList->count(); ++k)
+        bands << itemList->item(k)->data(Qt::UserRole).toInt();
     auto* entry = new QListWidgetItem(item.pn.trimmed().toUpper());
     entry->setData(Qt::UserRole, item.pos);
-    List2->insertItem(bandInsertIndex(bands, item.pos), entry);
+    itemList->insertItem(bandInsertIndex(bands, item.pos), entry);
 }
 
 void MainWindow::removeItem(const QString& pn)
 {
     const QString wanted = pn.toUpper();
-    for (int k = 0; k < List2->count(); ++k) {
-        if (List2->item(k)->text().toUpper() == wanted) {
-            delete List2->takeItem(k);
+    for (int k = 0; k < itemList->count(); ++k) {
+        if (itemList->item(k)->text().toUpper() == wanted) {
+            delete itemList->takeItem(k);
             return;
         }
     }
@@ -140,80 +140,74 @@ void MainWindow::removeItem(const QString& pn)
 
 void MainWindow::setItemCount()
 {
-    VScroll1->setMaximum(List2->count());
-    if (const int selected = selectedRow(List2); selected >= 0)
-        VScroll1->setValue(selected);
+    moveItemBar->setMaximum(itemList->count());
+    if (const int selected = selectedRow(itemList); selected >= 0)
+        moveItemBar->setValue(selected);
 }
 
-void MainWindow::Text2_KeyUp()
+void MainWindow::findTypedPartNumber()
 {
-    if (List1->count() == 0)
+    if (catalogueList->count() == 0)
         return;
     ListSync busy(m_context.listSyncBusy);
-    const QString key = Text2->text().toUpper();
+    const QString key = partNumberEdit->text().toUpper();
     if (key.isEmpty())
         return;
-    for (int i = 0; i < List1->count(); ++i) {
-        if (List1->item(i)->text().left(int(key.size())).toUpper() == key) {
-            List1->setCurrentRow(i);
-            List1->scrollToItem(List1->item(i));
+    for (int i = 0; i < catalogueList->count(); ++i) {
+        if (catalogueList->item(i)->text().left(int(key.size())).toUpper() == key) {
+            catalogueList->setCurrentRow(i);
+            catalogueList->scrollToItem(catalogueList->item(i));
             return;
         }
     }
-    List1->setCurrentRow(-1);
-    List1->clearSelection();
+    catalogueList->setCurrentRow(-1);
+    catalogueList->clearSelection();
 }
 
-void MainWindow::Text2_LostFocus()
-{
-    offerMissingPartNumber();
-}
-
-// True when it asked.
 bool MainWindow::offerMissingPartNumber()
 {
-    if (Text2->text().isEmpty() || selectedRow(List1) >= 0)
+    if (partNumberEdit->text().isEmpty() || selectedRow(catalogueList) >= 0)
         return false;
     if (ui::askYesNo(u"Item Part Number does not exits.\rWould you like to add?"_s,
                      u"Part Number not Found"_s)) {
-        catalogue::CatalogueWindow window(m_context, Text2->text().toUpper(), this);
+        catalogue::CatalogueWindow window(m_context, partNumberEdit->text().toUpper(), this);
         showModal(window);
         FillItemList();
     }
     return true;
 }
 
-void MainWindow::List2_Click()
+void MainWindow::onItemListClicked()
 {
     if (m_context.listSyncBusy != 0)
         return;
     {
         ListSync busy(m_context.listSyncBusy);
-        VScroll1->setValue(List2->currentRow());
+        moveItemBar->setValue(itemList->currentRow());
     }
-    SetList1();
+    showItemInCatalogue();
 }
 
-void MainWindow::List2_KeyUp()
+void MainWindow::syncMoveItemBar()
 {
     if (m_context.listSyncBusy != 0)
         return;
     ListSync busy(m_context.listSyncBusy);
-    if (const int selected = selectedRow(List2); selected >= 0)
-        VScroll1->setValue(selected);
+    if (const int selected = selectedRow(itemList); selected >= 0)
+        moveItemBar->setValue(selected);
 }
 
-void MainWindow::SetList1()
+void MainWindow::showItemInCatalogue()
 {
-    const int selected = selectedRow(List2);
-    if (List1->count() == 0 || List2->count() == 0 || selected < 0)
+    const int selected = selectedRow(itemList);
+    if (catalogueList->count() == 0 || itemList->count() == 0 || selected < 0)
         return;
     try {
-        const QString wanted = List2->item(selected)->text();
-        for (int i = 0; i < List1->count() && i < int(m_catalogue.size()); ++i) {
+        const QString wanted = itemList->item(selected)->text();
+        for (int i = 0; i < catalogueList->count() && i < int(m_catalogue.size()); ++i) {
             if (m_catalogue[size_t(i)].pn.compare(wanted, Qt::CaseInsensitive) == 0) {
-                List1->setCurrentRow(i);
-                List1->scrollToItem(List1->item(i));
+                catalogueList->setCurrentRow(i);
+                catalogueList->scrollToItem(catalogueList->item(i));
                 return;
             }
         }
@@ -222,16 +216,16 @@ void MainWindow::SetList1()
     }
 }
 
-void MainWindow::VScroll1_Change()
+void MainWindow::onMoveItemBarChanged()
 {
-    const int selected = selectedRow(List2);
-    if (List2->count() <= 1 || m_context.listSyncBusy != 0 || selected < 0)
+    const int selected = selectedRow(itemList);
+    if (itemList->count() <= 1 || m_context.listSyncBusy != 0 || selected < 0)
         return;
     {
         ListSync busy(m_context.listSyncBusy);
-        if (VScroll1->value() >= List2->count())
-            VScroll1->setValue(selected);
-        else if (VScroll1->value() != selected)
+        if (moveItemBar->value() >= itemList->count())
+            moveItemBar->setValue(selected);
+        else if (moveItemBar->value() != selected)
             moveSelectedItem();
         QCoreApplication::processEvents();
     }
@@ -241,16 +235,16 @@ void MainWindow::moveSelectedItem()
 {
     // A drag of the scroll box can jump several places: the entry moves there,
     // which for one step is the exchange with its neighbour.
-    const int from = selectedRow(List2);
-    const int to = VScroll1->value();
+    const int from = selectedRow(itemList);
+    const int to = moveItemBar->value();
     QStringList texts;
-    for (int k = 0; k < List2->count(); ++k)
-        texts << List2->item(k)->text();
+    for (int k = 0; k < itemList->count(); ++k)
+        texts << itemList->item(k)->text();
     texts = movedEntry(texts, from, to);
-    for (int k = 0; k < List2->count(); ++k)
-        List2->item(k)->setText(texts[k]);
-    List2->setCurrentRow(to);
-    VScroll1->setValue(to);
+    for (int k = 0; k < itemList->count(); ++k)
+        itemList->item(k)->setText(texts[k]);
+    itemList->setCurrentRow(to);
+    moveItemBar->setValue(to);
 }
 
 } // namespace vehicles

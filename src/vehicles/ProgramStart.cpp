@@ -28,7 +28,7 @@ std::unique_ptr<MainWindow> startProgram(core::AppContext& context,
     if (companySaved)
         window->companyChanged();
     else
-        setup::fillModelList(context, *window->Combo2, QString());
+        setup::fillModelList(context, *window->modelBox, QString());
     return window;
 }
 

@@ -64,7 +64,7 @@ protected:
             context.db.execute(u"INSERT INTO Models (compid, model, cartruck) VALUES (?, ?, ?)"_s,
                                {context.CompID, model, kind});
         window = std::make_unique<vehicles::MainWindow>(context, printers);
-        setup::fillModelList(context, *window->Combo2, QString());
+        setup::fillModelList(context, *window->modelBox, QString());
         window->show();
         QApplication::setActiveWindow(window.get());
     }
@@ -72,33 +72,33 @@ protected:
     QStringList itemList() const
     {
         QStringList out;
-        for (int i = 0; i < window->List2->count(); ++i)
-            out << window->List2->item(i)->text();
+        for (int i = 0; i < window->itemList->count(); ++i)
+            out << window->itemList->item(i)->text();
         return out;
     }
 
     QList<int> itemBands() const
     {
         QList<int> out;
-        for (int i = 0; i < window->List2->count(); ++i)
-            out << window->List2->item(i)->data(Qt::UserRole).toInt();
+        for (int i = 0; i < window->itemList->count(); ++i)
+            out << window->itemList->item(i)->data(Qt::UserRole).toInt();
         return out;
     }
 
     QStringList ticked() const
     {
         QStringList out;
-        for (int i = 0; i < window->List1->count(); ++i) {
-            if (window->List1->item(i)->checkState() == Qt::Checked)
-                out << window->List1->item(i)->text().left(10).trimmed();
+        for (int i = 0; i < window->catalogueList->count(); ++i) {
+            if (window->catalogueList->item(i)->checkState() == Qt::Checked)
+                out << window->catalogueList->item(i)->text().left(10).trimmed();
         }
         return out;
     }
 
     int lineOf(const QString& pn) const
     {
-        for (int i = 0; i < window->List1->count(); ++i) {
-            if (window->List1->item(i)->text().startsWith(pn + u' '))
+        for (int i = 0; i < window->catalogueList->count(); ++i) {
+            if (window->catalogueList->item(i)->text().startsWith(pn + u' '))
                 return i;
         }
         return -1;
@@ -107,16 +107,16 @@ protected:
     // Ticks or unticks as a user's click does: the list raises its event.
     void tick(const QString& pn, bool on)
     {
-        window->List1->item(lineOf(pn))->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        window->catalogueList->item(lineOf(pn))->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     }
 
     void enter(const QString& stock, const QString& vin, const QString& model, const QString& msrp)
     {
-        window->Text1[0]->setText(stock);
-        window->Text1[1]->setText(vin);
-        window->Combo2->setCurrentIndex(window->Combo2->findText(model));
-        window->Combo2->setEditText(model);
-        window->Text1[2]->setText(msrp);
+        window->stockNumberEdit->setText(stock);
+        window->vinEdit->setText(vin);
+        window->modelBox->setCurrentIndex(window->modelBox->findText(model));
+        window->modelBox->setEditText(model);
+        window->msrpEdit->setText(msrp);
     }
 
     int count(const QString& sql, const QVariantList& params = {})
@@ -148,9 +148,9 @@ protected:
 
     bool inAddingState() const
     {
-        return window->Command1->text() == u"&Add"_s && !window->mnuDelete->isEnabled() &&
-               !window->recordLoaded() && window->Text1[0]->text().isEmpty() &&
-               window->Text1[1]->text().isEmpty() && window->Text1[2]->text().isEmpty();
+        return window->saveButton->text() == u"&Add"_s && !window->deleteAction->isEnabled() &&
+               !window->recordLoaded() && window->stockNumberEdit->text().isEmpty() &&
+               window->vinEdit->text().isEmpty() && window->msrpEdit->text().isEmpty();
     }
 
     StickerFixture fixture;
@@ -163,35 +163,35 @@ protected:
 TEST_F(MainWindowTest, OpensWithTheCatalogueAndTheDefaultItemsTicked)
 {
     EXPECT_EQ(str(window->windowTitle()), "Placard ");
-    ASSERT_EQ(window->List1->count(), 4) << "deleted items are not offered";
-    EXPECT_EQ(str(window->List1->item(0)->text()),
+    ASSERT_EQ(window->catalogueList->count(), 4) << "deleted items are not offered";
+    EXPECT_EQ(str(window->catalogueList->item(0)->text()),
               "ETC-01     Etching                 $199.00   Mid Y");
-    EXPECT_TRUE(window->List1->item(3)->text().startsWith(u"WLK-20 "_s));
+    EXPECT_TRUE(window->catalogueList->item(3)->text().startsWith(u"WLK-20 "_s));
     EXPECT_EQ(ticked(), (QStringList{u"ETC-01"_s, u"WLK-20"_s}));
     // Default items are listed in part-number order, whatever their bands.
     EXPECT_EQ(itemList(), (QStringList{u"ETC-01"_s, u"WLK-20"_s}));
     EXPECT_EQ(itemBands(), (QList<int>{30, 50}));
-    EXPECT_EQ(window->VScroll1->maximum(), 2);
-    EXPECT_EQ(window->VScroll1->value(), 0);
+    EXPECT_EQ(window->moveItemBar->maximum(), 2);
+    EXPECT_EQ(window->moveItemBar->value(), 0);
     EXPECT_TRUE(inAddingState());
-    EXPECT_EQ(str(window->Command2->text()), "E&xit");
+    EXPECT_EQ(str(window->exitButton->text()), "E&xit");
     // The fixture's company switches element 12 on.
-    EXPECT_TRUE(window->Check1->isChecked());
-    EXPECT_TRUE(window->Text1[3]->isEnabled());
-    EXPECT_EQ(str(window->Text1[3]->text()), "Yes");
+    EXPECT_TRUE(window->serviceAgreementCheck->isChecked());
+    EXPECT_TRUE(window->serviceAgreementEdit->isEnabled());
+    EXPECT_EQ(str(window->serviceAgreementEdit->text()), "Yes");
     EXPECT_EQ(context.listSyncBusy, 0);
 }
 
 TEST_F(MainWindowTest, WithoutTheServiceAgreementSwitchItsBoxIsDisabled)
 {
     fixture.setCompany(u"t12"_s, 0);
-    window->Check1->setChecked(false);
+    window->serviceAgreementCheck->setChecked(false);
     window->FillItemList();
-    EXPECT_FALSE(window->Text1[3]->isEnabled());
-    window->Check1->click();
-    EXPECT_TRUE(window->Text1[3]->isEnabled());
-    window->Check1->click();
-    EXPECT_FALSE(window->Text1[3]->isEnabled());
+    EXPECT_FALSE(window->serviceAgreementEdit->isEnabled());
+    window->serviceAgreementCheck->click();
+    EXPECT_TRUE(window->serviceAgreementEdit->isEnabled());
+    window->serviceAgreementCheck->click();
+    EXPECT_FALSE(window->serviceAgreementEdit->isEnabled());
 }
 
 TEST_F(MainWindowTest, TickingPlacesItemsInBandOrderAndUntickingRemovesThem)
@@ -202,7 +202,7 @@ TEST_F(MainWindowTest, TickingPlacesItemsInBandOrderAndUntickingRemovesThem)
     EXPECT_EQ(itemList(), (QStringList{u"PFP-100"_s, u"ETC-01"_s, u"NTF-04"_s, u"WLK-20"_s}))
         << "after the last entry of its own band";
     EXPECT_EQ(itemBands(), (QList<int>{10, 30, 30, 50}));
-    EXPECT_EQ(window->VScroll1->maximum(), 4);
+    EXPECT_EQ(window->moveItemBar->maximum(), 4);
     tick(u"ETC-01"_s, false);
     EXPECT_EQ(itemList(), (QStringList{u"PFP-100"_s, u"NTF-04"_s, u"WLK-20"_s}));
     EXPECT_EQ(context.listSyncBusy, 0);
@@ -217,24 +217,25 @@ TEST_F(MainWindowTest, TickingPlacesItemsInBandOrderAndUntickingRemovesThem)
 TEST_F(MainWindowTest, TheScrollBarMovesTheSelectedItem)
 {
     tick(u"PFP-100"_s, true);
-    window->List2->setCurrentRow(0);
-    window->List2_Click();
-    EXPECT_EQ(window->VScroll1->value(), 0);
-    EXPECT_EQ(window->List1->currentRow(), lineOf(u"PFP-100"_s)) << "SetList1 shows its line";
+    window->itemList->setCurrentRow(0);
+    window->onItemListClicked();
+    EXPECT_EQ(window->moveItemBar->value(), 0);
+    EXPECT_EQ(window->catalogueList->currentRow(), lineOf(u"PFP-100"_s))
+        << "the catalogue shows its line";
 
-    window->VScroll1->setValue(1);
+    window->moveItemBar->setValue(1);
     EXPECT_EQ(itemList(), (QStringList{u"ETC-01"_s, u"PFP-100"_s, u"WLK-20"_s}));
     EXPECT_EQ(itemBands(), (QList<int>{10, 30, 50})) << "each place keeps its band";
-    EXPECT_EQ(window->List2->currentRow(), 1);
+    EXPECT_EQ(window->itemList->currentRow(), 1);
 
-    window->VScroll1->setValue(2);
+    window->moveItemBar->setValue(2);
     EXPECT_EQ(itemList(), (QStringList{u"ETC-01"_s, u"WLK-20"_s, u"PFP-100"_s}));
-    EXPECT_EQ(window->List2->currentRow(), 2);
+    EXPECT_EQ(window->itemList->currentRow(), 2);
 
     // The bar's maximum is the entry count: a value there only resets the bar.
-    window->VScroll1->setValue(3);
+    window->moveItemBar->setValue(3);
     EXPECT_EQ(itemList(), (QStringList{u"ETC-01"_s, u"WLK-20"_s, u"PFP-100"_s}));
-    EXPECT_EQ(window->VScroll1->value(), 2);
+    EXPECT_EQ(window->moveItemBar->value(), 2);
     EXPECT_EQ(context.listSyncBusy, 0);
 }
 
@@ -245,7 +246,7 @@ TEST_F(MainWindowTest, SavesANewVehicleAndStartsTheNextOneAfresh)
     tick(u"WLK-20"_s, false);
     enter(u"a100 "_s, badVin.toLower(), u"F150"_s, u"21,500.00"_s);
     prompts.answer(Answer::Yes);
-    window->Command1_Click();
+    window->save();
 
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(str(prompts.shown()[0].text), "This VIN is Invalid\rContinue using Invalid Vin?");
@@ -261,10 +262,10 @@ TEST_F(MainWindowTest, SavesANewVehicleAndStartsTheNextOneAfresh)
     EXPECT_EQ(storedLines(key), (QStringList{u"ETC-01/30"_s, u"PFP-100/10"_s}));
 
     EXPECT_TRUE(inAddingState());
-    EXPECT_EQ(window->Combo2->currentIndex(), -1);
+    EXPECT_EQ(window->modelBox->currentIndex(), -1);
     EXPECT_EQ(ticked(), (QStringList{u"ETC-01"_s, u"WLK-20"_s})) << "defaults ticked again";
     EXPECT_EQ(itemList(), (QStringList{u"ETC-01"_s, u"WLK-20"_s}));
-    EXPECT_TRUE(window->Text1[0]->hasFocus());
+    EXPECT_TRUE(window->stockNumberEdit->hasFocus());
 }
 
 TEST_F(MainWindowTest, ANewVehicleWithNoItemsCostsItsMsrp)
@@ -272,7 +273,7 @@ TEST_F(MainWindowTest, ANewVehicleWithNoItemsCostsItsMsrp)
     tick(u"ETC-01"_s, false);
     tick(u"WLK-20"_s, false);
     enter(u"C300"_s, QString(), u"civic"_s, u"-5"_s);
-    window->Command1_Click();
+    window->save();
     EXPECT_TRUE(prompts.shown().empty());
     const int key = column(u"SELECT pkey FROM Data WHERE stocknum = 'C300'"_s).toInt();
     EXPECT_DOUBLE_EQ(column(u"SELECT total FROM Data WHERE pkey = ?"_s, {key}).toDouble(), -5);
@@ -303,22 +304,22 @@ TEST_P(SaveRefusalTest, StopsAtTheFirstFailingCheck)
     fixture.addVehicle(u"OLD1"_s, u"Civic"_s, 0, 1000);
     enter(c.stock, c.vin, c.model, c.msrp);
     if (c.serviceWithoutText) {
-        window->Check1->setChecked(true);
-        window->Text1[3]->setText(u"  "_s);
+        window->serviceAgreementCheck->setChecked(true);
+        window->serviceAgreementEdit->setText(u"  "_s);
     }
     for (Answer a : c.answers)
         prompts.answer(a);
-    window->Command1_Click();
+    window->save();
 
     ASSERT_FALSE(prompts.shown().empty());
     EXPECT_EQ(str(prompts.shown().back().text), str(c.text));
     EXPECT_EQ(str(prompts.shown().back().title), str(c.title));
     EXPECT_TRUE(prompts.allAnswered());
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 1);
-    EXPECT_EQ(str(window->Text1[0]->text()), str(c.stock)) << "fields kept";
-    EXPECT_EQ(str(window->Text1[2]->text()), str(c.msrp));
-    const QWidget* focusTargets[] = {window->Text1[0], window->Text1[1], window->Combo2,
-                                     window->Text1[2], window->Text1[3]};
+    EXPECT_EQ(str(window->stockNumberEdit->text()), str(c.stock)) << "fields kept";
+    EXPECT_EQ(str(window->msrpEdit->text()), str(c.msrp));
+    const QWidget* focusTargets[] = {window->stockNumberEdit, window->vinEdit, window->modelBox,
+                                     window->msrpEdit, window->serviceAgreementEdit};
     if (c.focus >= 0) {
         EXPECT_EQ(QApplication::focusWidget(), focusTargets[c.focus]);
     }
@@ -449,18 +450,18 @@ TEST_F(MainWindowTest, AModelAddedDuringTheSaveIsUsedAndACancelledOneStopsIt)
         EXPECT_FALSE(window->isVisible());
         return 0;
     });
-    window->Command1_Click();
+    window->save();
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 0);
     // The window shows again; its focus waits in the model box.
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->focusWidget(), window->Combo2);
+    EXPECT_EQ(window->focusWidget(), window->modelBox);
 
     prompts.answer(Answer::Yes).answerModal([this](QWidget&) {
         setup::appendModel(context, u"Pinto"_s, 1);
-        setup::fillModelList(context, *window->Combo2, u"Pinto"_s);
+        setup::fillModelList(context, *window->modelBox, u"Pinto"_s);
         return 1;
     });
-    window->Command1_Click();
+    window->save();
     EXPECT_TRUE(prompts.allAnswered());
     EXPECT_EQ(str(column(u"SELECT model FROM Data WHERE stocknum = 'N1'"_s).toString()), "Pinto");
     EXPECT_EQ(column(u"SELECT cartruck FROM Data WHERE stocknum = 'N1'"_s).toInt(), 1);
@@ -468,15 +469,15 @@ TEST_F(MainWindowTest, AModelAddedDuringTheSaveIsUsedAndACancelledOneStopsIt)
 
 TEST_F(MainWindowTest, TheModelBoxChecksTypedModelsAndItsLabelDeletesOne)
 {
-    window->Combo2->setEditText(u"f150"_s);
-    window->Combo2_LostFocus();
-    EXPECT_EQ(str(window->Combo2->currentText()), "F150");
+    window->modelBox->setEditText(u"f150"_s);
+    window->checkModelBox();
+    EXPECT_EQ(str(window->modelBox->currentText()), "F150");
     EXPECT_TRUE(prompts.shown().empty());
 
     prompts.answer(Answer::No);
     QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2),
                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window->Label1[2], &doubleClick);
+    QApplication::sendEvent(window->modelLabel, &doubleClick);
     EXPECT_EQ(str(prompts.shown().back().text), "Delete Model: F150");
     EXPECT_TRUE(prompts.allAnswered());
 }
@@ -485,41 +486,41 @@ TEST_F(MainWindowTest, LooksUpAStoredVehicleByStockNumber)
 {
     const int key = fixture.addVehicle(u"A100"_s, u"F150"_s, 1, 31250.5,
                                        {u"WLK-20"_s, u"PFP-100"_s, u"NTF-04"_s});
-    window->Text1[0]->setText(u" a100 "_s);
-    window->Text1_LostFocus(0);
+    window->stockNumberEdit->setText(u" a100 "_s);
+    window->lookUpStockNumber();
 
-    EXPECT_EQ(str(window->Text1[0]->text()), "A100");
-    EXPECT_EQ(str(window->Text1[1]->text()), str(goodVin));
-    EXPECT_EQ(str(window->Combo2->currentText()), "F150");
-    EXPECT_EQ(str(window->Text1[2]->text()), "31,250.50");
+    EXPECT_EQ(str(window->stockNumberEdit->text()), "A100");
+    EXPECT_EQ(str(window->vinEdit->text()), str(goodVin));
+    EXPECT_EQ(str(window->modelBox->currentText()), "F150");
+    EXPECT_EQ(str(window->msrpEdit->text()), "31,250.50");
     EXPECT_EQ(itemList(), (QStringList{u"PFP-100"_s, u"NTF-04"_s, u"WLK-20"_s}));
     EXPECT_EQ(ticked(), (QStringList{u"NTF-04"_s, u"PFP-100"_s, u"WLK-20"_s}))
         << "the stored items, not the defaults";
-    EXPECT_EQ(str(window->Command1->text()), "&Update");
-    EXPECT_EQ(str(window->Command2->text()), "&Cancel");
-    EXPECT_TRUE(window->mnuDelete->isEnabled());
+    EXPECT_EQ(str(window->saveButton->text()), "&Update");
+    EXPECT_EQ(str(window->exitButton->text()), "&Cancel");
+    EXPECT_TRUE(window->deleteAction->isEnabled());
     EXPECT_TRUE(window->recordLoaded());
     EXPECT_EQ(context.vehicles.value(u"pkey"_s).toInt(), key);
 
     // While a vehicle is loaded, leaving the boxes looks nothing up.
     fixture.addVehicle(u"B200"_s, u"Civic"_s, 0, 1000);
-    window->Text1[0]->setText(u"B200"_s);
-    window->Text1_LostFocus(0);
-    EXPECT_EQ(str(window->Text1[2]->text()), "31,250.50");
+    window->stockNumberEdit->setText(u"B200"_s);
+    window->lookUpStockNumber();
+    EXPECT_EQ(str(window->msrpEdit->text()), "31,250.50");
 }
 
 TEST_F(MainWindowTest, LooksUpByVinAndIgnoresUnknownOnes)
 {
     fixture.addVehicle(u"V1"_s, u"Accord"_s, 0, 1000, {}, -1, u"5YJSA1E14HF000001"_s);
-    window->Text1[1]->setText(u"9ZZZZ000000000000"_s);
-    window->Text1_LostFocus(1);
+    window->vinEdit->setText(u"9ZZZZ000000000000"_s);
+    window->lookUpVin();
     EXPECT_FALSE(window->recordLoaded());
-    EXPECT_TRUE(window->Text1[0]->text().isEmpty());
+    EXPECT_TRUE(window->stockNumberEdit->text().isEmpty());
 
-    window->Text1[1]->setText(u"5yjsa1e14hf000001"_s);
-    window->Text1_LostFocus(1);
+    window->vinEdit->setText(u"5yjsa1e14hf000001"_s);
+    window->lookUpVin();
     EXPECT_TRUE(window->recordLoaded());
-    EXPECT_EQ(str(window->Text1[0]->text()), "V1");
+    EXPECT_EQ(str(window->stockNumberEdit->text()), "V1");
     // An imported vehicle being completed starts with the default items.
     EXPECT_EQ(itemList(), (QStringList{u"ETC-01"_s, u"WLK-20"_s}));
 }
@@ -578,18 +579,19 @@ TEST_P(UnchangedUpdateTest, StoresExactlyWhatWasThere)
     const QStringList linesBefore = detailRows(key);
     ASSERT_EQ(linesBefore.size(), c.items.size());
 
-    window->Text1[0]->setText(u"A100"_s);
-    window->Text1_LostFocus(0);
-    EXPECT_EQ(str(window->Text1[3]->text()), str(c.servAgree));
+    window->stockNumberEdit->setText(u"A100"_s);
+    window->lookUpStockNumber();
+    EXPECT_EQ(str(window->serviceAgreementEdit->text()), str(c.servAgree));
     EXPECT_EQ(ticked(), c.shownTicks);
     EXPECT_EQ(itemList().size(), c.items.size()) << "every stored line is listed";
     prompts.answer(Answer::Yes);
-    window->Command1_Click();
+    window->save();
 
     ASSERT_TRUE(inAddingState()) << str(prompts.texts().join(u" / "_s));
     EXPECT_EQ(str(dataRow(key)), str(rowBefore));
     EXPECT_EQ(detailRows(key), linesBefore);
-    EXPECT_EQ(str(window->Text1[3]->text()), "Yes") << "the next new vehicle starts afresh";
+    EXPECT_EQ(str(window->serviceAgreementEdit->text()), "Yes")
+        << "the next new vehicle starts afresh";
     EXPECT_EQ(ticked(), (QStringList{u"ETC-01"_s, u"WLK-20"_s}));
 }
 
@@ -606,20 +608,20 @@ TEST_F(MainWindowTest, ALoadedVehiclesServiceAgreementDoesNotCarryOverToTheNextE
     // Without the company's switch nothing resets the box between vehicles.
     fixture.setCompany(u"t12"_s, 0);
     window->FillItemList();
-    window->Check1->setChecked(true);
-    window->Check1_Click();
-    window->Text1[3]->setText(u"Extended warranty"_s);
+    window->serviceAgreementCheck->setChecked(true);
+    window->onServiceAgreementClicked();
+    window->serviceAgreementEdit->setText(u"Extended warranty"_s);
     const int key = fixture.addVehicle(u"A100"_s, u"F150"_s, 1, 30000);
     context.db.execute(u"UPDATE Data SET servagree = '' WHERE pkey = ?"_s, {key});
 
-    window->Text1[0]->setText(u"A100"_s);
-    window->Text1_LostFocus(0);
-    EXPECT_TRUE(window->Text1[3]->text().isEmpty());
-    EXPECT_FALSE(window->Check1->isChecked());
-    window->Command2->click();
+    window->stockNumberEdit->setText(u"A100"_s);
+    window->lookUpStockNumber();
+    EXPECT_TRUE(window->serviceAgreementEdit->text().isEmpty());
+    EXPECT_FALSE(window->serviceAgreementCheck->isChecked());
+    window->exitButton->click();
 
-    EXPECT_EQ(str(window->Text1[3]->text()), "Extended warranty");
-    EXPECT_TRUE(window->Check1->isChecked());
+    EXPECT_EQ(str(window->serviceAgreementEdit->text()), "Extended warranty");
+    EXPECT_TRUE(window->serviceAgreementCheck->isChecked());
 }
 
 TEST_F(MainWindowTest, UpdateAsksFirstThenRewritesTheLoadedVehicle)
@@ -627,16 +629,16 @@ TEST_F(MainWindowTest, UpdateAsksFirstThenRewritesTheLoadedVehicle)
     const int key =
         fixture.addVehicle(u"A100"_s, u"F150"_s, 1, 30000, {u"PFP-100"_s, u"NTF-04"_s}, 1);
     const int other = fixture.addVehicle(u"B200"_s, u"Civic"_s, 0, 1000, {u"PFP-100"_s});
-    window->Text1[0]->setText(u"A100"_s);
-    window->Text1_LostFocus(0);
+    window->stockNumberEdit->setText(u"A100"_s);
+    window->lookUpStockNumber();
     // The print window walks the shared vehicle set meanwhile.
     context.vehicles.open(u"SELECT * FROM Data WHERE pkey = ?"_s, {other}, u"Data"_s);
 
     tick(u"NTF-04"_s, false);
     tick(u"ETC-01"_s, true);
-    window->Text1[2]->setText(u"29,000.00"_s);
+    window->msrpEdit->setText(u"29,000.00"_s);
     prompts.answer(Answer::Yes);
-    window->Command1_Click();
+    window->save();
 
     EXPECT_EQ(str(prompts.shown().at(0).title), "Found Stock Number: A100");
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 2);
@@ -653,7 +655,7 @@ TEST_F(MainWindowTest, AConfirmedReplaceOfANewEntryRewritesTheStoredVehicle)
     const int key = fixture.addVehicle(u"A100"_s, u"F150"_s, 1, 30000, {u"PFP-100"_s});
     enter(u"A100"_s, QString(), u"Civic"_s, u"100"_s);
     prompts.answer(Answer::Yes);
-    window->Command1_Click();
+    window->save();
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 1);
     EXPECT_EQ(str(column(u"SELECT model FROM Data WHERE pkey = ?"_s, {key}).toString()), "Civic");
     EXPECT_EQ(storedLines(key), (QStringList{u"ETC-01/30"_s, u"WLK-20/50"_s}));
@@ -662,9 +664,9 @@ TEST_F(MainWindowTest, AConfirmedReplaceOfANewEntryRewritesTheStoredVehicle)
 TEST_F(MainWindowTest, AnImportedVehicleSavesWithoutTheReplaceQuestion)
 {
     const int key = fixture.addVehicle(u"IMP1"_s, u"Civic"_s, 0, 1000, {}, -1);
-    window->Text1[0]->setText(u"IMP1"_s);
-    window->Text1_LostFocus(0);
-    window->Command1_Click();
+    window->stockNumberEdit->setText(u"IMP1"_s);
+    window->lookUpStockNumber();
+    window->save();
     EXPECT_TRUE(prompts.shown().empty());
     EXPECT_EQ(column(u"SELECT status FROM Data WHERE pkey = ?"_s, {key}).toInt(), 0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 1);
@@ -680,18 +682,18 @@ TEST_P(RenameOntoTakenStockTest, IsRefusedAndWritesNothing)
 {
     const int loaded = fixture.addVehicle(u"A100"_s, u"F150"_s, 1, 30000, {u"PFP-100"_s});
     const int other = fixture.addVehicle(u"B200"_s, u"Civic"_s, 0, 20000, {}, GetParam());
-    window->Text1[0]->setText(u"A100"_s);
-    window->Text1_LostFocus(0);
-    window->Text1[0]->setText(u"b200"_s);
+    window->stockNumberEdit->setText(u"A100"_s);
+    window->lookUpStockNumber();
+    window->stockNumberEdit->setText(u"b200"_s);
 
     prompts.answer(Answer::Ok);
-    window->Command1_Click();
+    window->save();
 
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(str(prompts.shown()[0].text),
               "Stock Number B200 belongs to another vehicle. Nothing was saved; choose another "
               "stock number, or open that vehicle to change it.");
-    EXPECT_EQ(QApplication::focusWidget(), window->Text1[0]);
+    EXPECT_EQ(QApplication::focusWidget(), window->stockNumberEdit);
     EXPECT_TRUE(window->recordLoaded()) << "the entry stays on screen";
     EXPECT_EQ(str(column(u"SELECT stocknum FROM Data WHERE pkey = ?"_s, {loaded}).toString()),
               "A100");
@@ -699,8 +701,8 @@ TEST_P(RenameOntoTakenStockTest, IsRefusedAndWritesNothing)
     EXPECT_EQ(column(u"SELECT pkey FROM Data WHERE stocknum = 'B200'"_s).toInt(), other);
 
     // Renamed onto a free stock number, it saves.
-    window->Text1[0]->setText(u"C300"_s);
-    window->Command1_Click();
+    window->stockNumberEdit->setText(u"C300"_s);
+    window->save();
     EXPECT_EQ(str(column(u"SELECT stocknum FROM Data WHERE pkey = ?"_s, {loaded}).toString()),
               "C300");
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 2);
@@ -713,7 +715,7 @@ TEST_F(MainWindowTest, ANewEntryOfAnImportedStockNumberCompletesThatVehicle)
     // Typed and saved without leaving the box, so no look-up loaded it.
     const int key = fixture.addVehicle(u"IMP1"_s, u"Civic"_s, 0, 1000, {}, -1);
     enter(u"imp1"_s, QString(), u"F150"_s, u"2,000.00"_s);
-    window->Command1_Click();
+    window->save();
     EXPECT_TRUE(prompts.shown().empty());
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 1);
     EXPECT_EQ(column(u"SELECT status FROM Data WHERE pkey = ?"_s, {key}).toInt(), 0);
@@ -723,24 +725,24 @@ TEST_F(MainWindowTest, ANewEntryOfAnImportedStockNumberCompletesThatVehicle)
 TEST_F(MainWindowTest, ASaveThatFailsShowsWhyAndKeepsEverything)
 {
     const int key = fixture.addVehicle(u"A100"_s, u"F150"_s, 1, 30000, {u"PFP-100"_s}, 1);
-    window->Text1[0]->setText(u"A100"_s);
-    window->Text1_LostFocus(0);
+    window->stockNumberEdit->setText(u"A100"_s);
+    window->lookUpStockNumber();
     // Another workstation deletes the vehicle meanwhile.
     context.db.execute(u"DELETE FROM Data WHERE pkey = ?"_s, {key});
     prompts.answer(Answer::Ok);
-    window->Command1_Click();
+    window->save();
     EXPECT_EQ(str(prompts.shown().back().text), "Error Saving File");
     EXPECT_TRUE(fixture.home.errorLogLines().join(u'\n').contains(
         u"Error Finding ID, Stock Number :A100"_s));
-    EXPECT_EQ(str(window->Command1->text()), "&Update");
-    EXPECT_EQ(str(window->Text1[2]->text()), "30,000.00");
+    EXPECT_EQ(str(window->saveButton->text()), "&Update");
+    EXPECT_EQ(str(window->msrpEdit->text()), "30,000.00");
 
     // A database error: message with its reason, log line naming the button.
     context.db.execute(u"DROP TABLE Details"_s);
-    window->Text1[0]->setText(u"Z9"_s);
-    window->Command1->setText(u"&Add"_s);
+    window->stockNumberEdit->setText(u"Z9"_s);
+    window->saveButton->setText(u"&Add"_s);
     prompts.answer(Answer::Ok);
-    window->Command1_Click();
+    window->save();
     EXPECT_TRUE(prompts.shown().back().text.startsWith(u"Error Saving: "_s));
     EXPECT_TRUE(fixture.home.errorLogLines().last().startsWith(u"Msg: Error in &Add"_s));
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data WHERE stocknum = 'Z9'"_s), 0);
@@ -749,8 +751,8 @@ TEST_F(MainWindowTest, ASaveThatFailsShowsWhyAndKeepsEverything)
 TEST_F(MainWindowTest, ASaveOverAnotherWorkstationsSaveIsRefusedAndKeepsTheEntry)
 {
     const int key = fixture.addVehicle(u"A100"_s, u"F150"_s, 1, 30000, {u"PFP-100"_s});
-    window->Text1[0]->setText(u"A100"_s);
-    window->Text1_LostFocus(0);
+    window->stockNumberEdit->setText(u"A100"_s);
+    window->lookUpStockNumber();
 
     // Another workstation opens the same vehicle and saves it first.
     core::Database otherWorkstation;
@@ -766,14 +768,14 @@ TEST_F(MainWindowTest, ASaveOverAnotherWorkstationsSaveIsRefusedAndKeepsTheEntry
     }
 
     tick(u"ETC-01"_s, true);
-    window->Text1[2]->setText(u"29,000.00"_s);
+    window->msrpEdit->setText(u"29,000.00"_s);
     const QString conflict =
         u"This vehicle was changed at another workstation after you opened it. Nothing was saved; "
         "your changes are still on the screen. Open the vehicle again to see the other changes."_s;
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE(attempt);
         prompts.answer(Answer::Yes).answer(Answer::Ok);
-        window->Command1_Click();
+        window->save();
 
         ASSERT_FALSE(prompts.shown().empty());
         EXPECT_EQ(str(prompts.shown().back().text), str(conflict));
@@ -782,8 +784,8 @@ TEST_F(MainWindowTest, ASaveOverAnotherWorkstationsSaveIsRefusedAndKeepsTheEntry
             u"Msg: Vehicle changed at another workstation, not saved, Stock Number: A100"_s))
             << str(fixture.home.errorLogLines().last());
         EXPECT_TRUE(window->recordLoaded());
-        EXPECT_EQ(str(window->Command1->text()), "&Update");
-        EXPECT_EQ(str(window->Text1[2]->text()), "29,000.00");
+        EXPECT_EQ(str(window->saveButton->text()), "&Update");
+        EXPECT_EQ(str(window->msrpEdit->text()), "29,000.00");
         EXPECT_EQ(ticked(), (QStringList{u"ETC-01"_s, u"PFP-100"_s}));
         EXPECT_EQ(itemList(), (QStringList{u"PFP-100"_s, u"ETC-01"_s}));
         EXPECT_DOUBLE_EQ(column(u"SELECT msrp FROM Data WHERE pkey = ?"_s, {key}).toDouble(),
@@ -794,13 +796,13 @@ TEST_F(MainWindowTest, ASaveOverAnotherWorkstationsSaveIsRefusedAndKeepsTheEntry
     }
 
     // Opened again, the vehicle shows the other save and saves over it.
-    window->Command2->click();
-    window->Text1[0]->setText(u"A100"_s);
-    window->Text1_LostFocus(0);
-    EXPECT_EQ(str(window->Text1[2]->text()), "31,000.00");
-    window->Text1[2]->setText(u"29,000.00"_s);
+    window->exitButton->click();
+    window->stockNumberEdit->setText(u"A100"_s);
+    window->lookUpStockNumber();
+    EXPECT_EQ(str(window->msrpEdit->text()), "31,000.00");
+    window->msrpEdit->setText(u"29,000.00"_s);
     prompts.answer(Answer::Yes);
-    window->Command1_Click();
+    window->save();
     EXPECT_DOUBLE_EQ(column(u"SELECT msrp FROM Data WHERE pkey = ?"_s, {key}).toDouble(), 29000);
     EXPECT_TRUE(inAddingState());
 }
@@ -827,14 +829,14 @@ protected:
         other.context.CompID = context.CompID;
         other.context.logonUser = context.logonUser;
         other.window = std::make_unique<vehicles::MainWindow>(other.context, printers);
-        setup::fillModelList(other.context, *other.window->Combo2, QString());
+        setup::fillModelList(other.context, *other.window->modelBox, QString());
     }
 
     static void tickIn(vehicles::MainWindow& w, const QString& pn, bool on)
     {
-        for (int i = 0; i < w.List1->count(); ++i) {
-            if (w.List1->item(i)->text().startsWith(pn + u' '))
-                w.List1->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        for (int i = 0; i < w.catalogueList->count(); ++i) {
+            if (w.catalogueList->item(i)->text().startsWith(pn + u' '))
+                w.catalogueList->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
         }
     }
 
@@ -853,7 +855,7 @@ protected:
             findInPrintWindow(dynamic_cast<printing::PrintBatchWindow&>(w), stock);
             return 0;
         });
-        window->print->trigger();
+        window->printAction->trigger();
     }
 };
 
@@ -869,26 +871,26 @@ TEST_P(OtherWorkstationSaveTest, IsNeverOverwrittenByAnEarlierReading)
     window->FillItemList();
     enter(u"R24018"_s, goodVin, u"Civic"_s, u"30000"_s);
     tick(u"PFP-100"_s, true);
-    window->Command1_Click();
+    window->save();
     ASSERT_TRUE(inAddingState());
     const int key = column(u"SELECT pkey FROM Data WHERE stocknum = 'R24018'"_s).toInt();
 
-    window->Text1[0]->setText(u"R24018"_s);
-    window->Text1_LostFocus(0);
+    window->stockNumberEdit->setText(u"R24018"_s);
+    window->lookUpStockNumber();
     ASSERT_TRUE(window->recordLoaded());
 
     Workstation other;
     openElsewhere(other);
-    other.window->Text1[0]->setText(u"R24018"_s);
-    other.window->Text1_LostFocus(0);
+    other.window->stockNumberEdit->setText(u"R24018"_s);
+    other.window->lookUpStockNumber();
     if (GetParam().onlyItemLines) {
         tickIn(*other.window, u"PFP-100"_s, false);
         tickIn(*other.window, u"PFP-200"_s, true);
     } else {
-        other.window->Text1[2]->setText(u"31,500.00"_s);
+        other.window->msrpEdit->setText(u"31,500.00"_s);
     }
     prompts.answer(Answer::Yes);
-    other.window->Command1_Click();
+    other.window->save();
     const QString theirRow = u"SELECT msrp, total, servagree, items FROM Data WHERE pkey = ?"_s;
     const auto rowNow = [&] {
         QSqlQuery& q = context.db.query(theirRow, {key});
@@ -906,10 +908,10 @@ TEST_P(OtherWorkstationSaveTest, IsNeverOverwrittenByAnEarlierReading)
 
     if (GetParam().printWindowBetween)
         searchInThePrintWindow(u"R24018"_s);
-    window->Check1->setChecked(true);
-    window->Text1[3]->setText(u"3 years / 36,000 miles"_s);
+    window->serviceAgreementCheck->setChecked(true);
+    window->serviceAgreementEdit->setText(u"3 years / 36,000 miles"_s);
     prompts.answer(Answer::Yes).answer(Answer::Ok);
-    window->Command1_Click();
+    window->save();
 
     EXPECT_TRUE(prompts.allAnswered());
     ASSERT_FALSE(prompts.shown().empty());
@@ -919,7 +921,7 @@ TEST_P(OtherWorkstationSaveTest, IsNeverOverwrittenByAnEarlierReading)
     EXPECT_EQ(rowNow(), theirs);
     EXPECT_EQ(str(storedLines(key).join(u' ')), str(theirLines.join(u' ')));
     EXPECT_TRUE(window->recordLoaded());
-    EXPECT_EQ(str(window->Text1[3]->text()), "3 years / 36,000 miles");
+    EXPECT_EQ(str(window->serviceAgreementEdit->text()), "3 years / 36,000 miles");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -934,8 +936,8 @@ TEST_F(TwoWorkstationsTest, AStickerPrintedElsewhereIsNotUndoneByAnEarlierReadin
 {
     core::RegSaveValue(u"Printer"_s, u"Test Printer"_s);
     const int key = fixture.addVehicle(u"R24018"_s, u"Civic"_s, 0, 30000, {u"PFP-100"_s});
-    window->Text1[0]->setText(u"R24018"_s);
-    window->Text1_LostFocus(0);
+    window->stockNumberEdit->setText(u"R24018"_s);
+    window->lookUpStockNumber();
     ASSERT_TRUE(window->recordLoaded());
 
     Workstation other;
@@ -952,9 +954,9 @@ TEST_F(TwoWorkstationsTest, AStickerPrintedElsewhereIsNotUndoneByAnEarlierReadin
     ASSERT_EQ(column(status, {key}).toInt(), 1);
 
     searchInThePrintWindow(u"R24018"_s);
-    window->Text1[2]->setText(u"29,000.00"_s);
+    window->msrpEdit->setText(u"29,000.00"_s);
     prompts.answer(Answer::Yes).answer(Answer::Ok);
-    window->Command1_Click();
+    window->save();
 
     EXPECT_TRUE(prompts.allAnswered());
     ASSERT_FALSE(prompts.shown().empty());
@@ -968,11 +970,11 @@ TEST_F(TwoWorkstationsTest, AStickerPrintedElsewhereIsNotUndoneByAnEarlierReadin
 TEST_F(MainWindowTest, DeletesTheVehicleWithItsLinesAfterAsking)
 {
     const int key = fixture.addVehicle(u"A100"_s, u"F150"_s, 1, 30000, {u"PFP-100"_s});
-    window->Text1[0]->setText(u"A100"_s);
-    window->Text1_LostFocus(0);
+    window->stockNumberEdit->setText(u"A100"_s);
+    window->lookUpStockNumber();
 
     prompts.answer(Answer::No);
-    window->mnuDelete_Click();
+    window->deleteShownVehicle();
     EXPECT_EQ(str(prompts.shown().back().title), "Delete Record: A100 " + str(goodVin));
     EXPECT_EQ(str(prompts.shown().back().text),
               "Are you sure you want to delete this record?\rStock Number: A100\rVIN: " +
@@ -981,7 +983,7 @@ TEST_F(MainWindowTest, DeletesTheVehicleWithItsLinesAfterAsking)
     EXPECT_TRUE(window->recordLoaded());
 
     prompts.answer(Answer::Yes);
-    window->mnuDelete_Click();
+    window->deleteShownVehicle();
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 0);
     EXPECT_TRUE(storedLines(key).isEmpty());
     EXPECT_TRUE(inAddingState());
@@ -993,13 +995,13 @@ TEST_F(MainWindowTest, DeleteRemovesTheLoadedVehicleWhateverTheStockBoxSays)
     const int loaded = fixture.addVehicle(u"N3001"_s, u"F150"_s, 1, 30000, {u"PFP-100"_s}, 0,
                                           u"5YJSA1E14HF000001"_s);
     const int typed = fixture.addVehicle(u"N1001"_s, u"Civic"_s, 0, 20000, {u"PFP-100"_s});
-    window->Text1[0]->setText(u"N3001"_s);
-    window->Text1_LostFocus(0);
-    window->Text1[0]->setText(u"N1001"_s);
-    window->Text1[1]->setText(goodVin);
+    window->stockNumberEdit->setText(u"N3001"_s);
+    window->lookUpStockNumber();
+    window->stockNumberEdit->setText(u"N1001"_s);
+    window->vinEdit->setText(goodVin);
 
     prompts.answer(Answer::Yes);
-    window->mnuDelete_Click();
+    window->deleteShownVehicle();
 
     EXPECT_EQ(str(prompts.shown().back().text),
               "Are you sure you want to delete this record?\rStock Number: N3001\r"
@@ -1015,12 +1017,12 @@ TEST_F(MainWindowTest, DeleteRemovesTheLoadedVehicleWhateverTheStockBoxSays)
 TEST_F(MainWindowTest, ADeleteThatFindsNothingSaysSoAndStillResets)
 {
     const int key = fixture.addVehicle(u"A100"_s, u"F150"_s, 1, 30000, {}, 0, QString());
-    window->Text1[0]->setText(u"A100"_s);
-    window->Text1_LostFocus(0);
+    window->stockNumberEdit->setText(u"A100"_s);
+    window->lookUpStockNumber();
     // Another workstation deletes it meanwhile.
     context.db.execute(u"DELETE FROM Data WHERE pkey = ?"_s, {key});
     prompts.answer(Answer::Yes).answer(Answer::Ok);
-    window->mnuDelete_Click();
+    window->deleteShownVehicle();
     EXPECT_EQ(str(prompts.texts().first()),
               "Are you sure you want to delete this record?\rStock Number: A100\rDelete it?")
         << "a vehicle without a VIN";
@@ -1049,13 +1051,13 @@ TEST_F(MainWindowTest, EachBoxHoldsNoMoreThanItsColumnStores)
         QString table;
         QString column;
     } boxes[] = {
-        {window->Text1[0], u"Data"_s, u"stocknum"_s},
-        {window->Text1[1], u"Data"_s, u"vin"_s},
-        {window->Combo2->lineEdit(), u"Data"_s, u"model"_s},
-        {window->Combo2->lineEdit(), u"Models"_s, u"model"_s},
-        {window->Text1[3], u"Data"_s, u"servagree"_s},
-        {window->Text2, u"Items"_s, u"pn"_s},
-        {window->Text2, u"Details"_s, u"pn"_s},
+        {window->stockNumberEdit, u"Data"_s, u"stocknum"_s},
+        {window->vinEdit, u"Data"_s, u"vin"_s},
+        {window->modelBox->lineEdit(), u"Data"_s, u"model"_s},
+        {window->modelBox->lineEdit(), u"Models"_s, u"model"_s},
+        {window->serviceAgreementEdit, u"Data"_s, u"servagree"_s},
+        {window->partNumberEdit, u"Items"_s, u"pn"_s},
+        {window->partNumberEdit, u"Details"_s, u"pn"_s},
     };
     for (const auto& [box, table, column] : boxes) {
         const int width = columnWidth(table, column);
@@ -1069,12 +1071,12 @@ TEST_F(MainWindowTest, StockNumbersAlikeInWhatTheColumnKeepsAreOneVehicle)
 {
     const QString stem(50, u'S');
     enter(stem + u"1"_s, QString(), u"Civic"_s, u"100"_s);
-    window->Command1_Click();
+    window->save();
     ASSERT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 1);
 
     enter(stem + u"2"_s, QString(), u"Civic"_s, u"200"_s);
     prompts.answer(Answer::No);
-    window->Command1_Click();
+    window->save();
     EXPECT_EQ(str(prompts.texts().join(u" / "_s)),
               "This stock number is already in the database.\rDo you want to replace it / "
               "update it?");
@@ -1133,16 +1135,16 @@ TEST_P(QuickClickTest, AsksOneQuestionAtATime)
 {
     const bool clickWhileAsking = GetParam();
     enter(u"N1"_s, QString(), u"Pinto"_s, u"100"_s);
-    window->Combo2->setFocus();
-    ASSERT_TRUE(window->Combo2->hasFocus());
+    window->modelBox->setFocus();
+    ASSERT_TRUE(window->modelBox->hasFocus());
     EventLoopPrompter questions([&] {
         if (clickWhileAsking)
-            window->Command1->click();
+            window->saveButton->click();
     });
 
-    window->Command1->setFocus(Qt::MouseFocusReason);
+    window->saveButton->setFocus(Qt::MouseFocusReason);
     if (!clickWhileAsking)
-        window->Command1->click();
+        window->saveButton->click();
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
 
@@ -1150,23 +1152,23 @@ TEST_P(QuickClickTest, AsksOneQuestionAtATime)
     EXPECT_EQ(str(questions.texts.join(u" / "_s)),
               "Pinto model is not in the database.\rWould you like to add it?");
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data"_s), 0);
-    EXPECT_EQ(window->focusWidget(), window->Combo2);
+    EXPECT_EQ(window->focusWidget(), window->modelBox);
 }
 
 TEST_F(MainWindowTest, AClickRightAfterTypingAStoredStockNumberShowsThatVehicleFirst)
 {
     fixture.addVehicle(u"A100"_s, u"F150"_s, 1, 31250.5);
     enter(u"a100"_s, QString(), u"Civic"_s, u"100"_s);
-    window->Text1[0]->setFocus();
-    ASSERT_TRUE(window->Text1[0]->hasFocus());
+    window->stockNumberEdit->setFocus();
+    ASSERT_TRUE(window->stockNumberEdit->hasFocus());
 
-    window->Command1->setFocus(Qt::MouseFocusReason);
-    window->Command1->click();
+    window->saveButton->setFocus(Qt::MouseFocusReason);
+    window->saveButton->click();
     QCoreApplication::processEvents();
 
     EXPECT_TRUE(prompts.shown().empty()) << "nothing asked, nothing saved";
     EXPECT_TRUE(window->recordLoaded());
-    EXPECT_EQ(str(window->Text1[2]->text()), "31,250.50");
+    EXPECT_EQ(str(window->msrpEdit->text()), "31,250.50");
     EXPECT_EQ(str(column(u"SELECT model FROM Data WHERE stocknum = 'A100'"_s).toString()), "F150");
 }
 
@@ -1191,7 +1193,7 @@ TEST_F(MainWindowTest, AStockNumberTakenElsewhereDuringTheSaveIsRefusedInWords)
                                      {context.CompID});
         },
         Answer::Yes);
-    window->Command1_Click();
+    window->save();
 
     EXPECT_EQ(str(questions.texts.join(u" / "_s)),
               "This VIN is Invalid\rContinue using Invalid Vin? / Stock Number N5 belongs to "
@@ -1199,8 +1201,8 @@ TEST_F(MainWindowTest, AStockNumberTakenElsewhereDuringTheSaveIsRefusedInWords)
               "vehicle to change it.");
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM Data WHERE stocknum = 'N5'"_s), 1);
     EXPECT_EQ(str(column(u"SELECT model FROM Data WHERE stocknum = 'N5'"_s).toString()), "Theirs");
-    EXPECT_EQ(str(window->Text1[0]->text()), "n5") << "the entry stays on screen";
-    EXPECT_EQ(str(window->Text1[2]->text()), "100");
+    EXPECT_EQ(str(window->stockNumberEdit->text()), "n5") << "the entry stays on screen";
+    EXPECT_EQ(str(window->msrpEdit->text()), "100");
     EXPECT_TRUE(fixture.home.errorLogLines().join(u'\n').contains(
         u"Stock number taken by another vehicle, not saved, Stock Number: n5"_s));
 }
@@ -1208,23 +1210,23 @@ TEST_F(MainWindowTest, AStockNumberTakenElsewhereDuringTheSaveIsRefusedInWords)
 TEST_F(MainWindowTest, QuickSearchFindsTheLineByItsLeadingCharacters)
 {
     const auto type = [this](const QString& text) {
-        window->Text2->setText(text);
-        window->Text2_KeyUp();
+        window->partNumberEdit->setText(text);
+        window->findTypedPartNumber();
     };
     type(u"p"_s);
-    EXPECT_EQ(window->List1->currentRow(), lineOf(u"PFP-100"_s));
+    EXPECT_EQ(window->catalogueList->currentRow(), lineOf(u"PFP-100"_s));
     type(u"n"_s);
-    EXPECT_EQ(window->List1->currentRow(), lineOf(u"NTF-04"_s));
+    EXPECT_EQ(window->catalogueList->currentRow(), lineOf(u"NTF-04"_s));
     // Beyond 11 characters the description counts too.
     type(u"etc-01     et"_s);
-    EXPECT_EQ(window->List1->currentRow(), lineOf(u"ETC-01"_s));
+    EXPECT_EQ(window->catalogueList->currentRow(), lineOf(u"ETC-01"_s));
     type(u"etc-01     x"_s);
-    EXPECT_TRUE(window->List1->selectedItems().isEmpty());
+    EXPECT_TRUE(window->catalogueList->selectedItems().isEmpty());
     EXPECT_EQ(context.listSyncBusy, 0);
 
     // No line selected: leaving the box offers to add the part number.
     prompts.answer(Answer::No);
-    window->Text2_LostFocus();
+    window->offerMissingPartNumber();
     EXPECT_EQ(str(prompts.shown().back().text),
               "Item Part Number does not exits.\rWould you like to add?");
     EXPECT_EQ(str(prompts.shown().back().title), "Part Number not Found");
@@ -1232,8 +1234,8 @@ TEST_F(MainWindowTest, QuickSearchFindsTheLineByItsLeadingCharacters)
 
 TEST_F(MainWindowTest, AMissingPartNumberOpensTheCatalogueWithIt)
 {
-    window->Text2->setText(u"new-9"_s);
-    window->Text2_KeyUp();
+    window->partNumberEdit->setText(u"new-9"_s);
+    window->findTypedPartNumber();
     prompts.answer(Answer::Yes).answerModal([this](QWidget& w) {
         auto* items = dynamic_cast<catalogue::CatalogueWindow*>(&w);
         EXPECT_NE(items, nullptr);
@@ -1244,7 +1246,7 @@ TEST_F(MainWindowTest, AMissingPartNumberOpensTheCatalogueWithIt)
         fixture.addItem(u"NEW-9"_s, u"New item"_s, 5, 30);
         return 0;
     });
-    window->Text2_LostFocus();
+    window->offerMissingPartNumber();
     EXPECT_TRUE(prompts.allAnswered());
     EXPECT_TRUE(window->isVisible());
     EXPECT_GE(lineOf(u"NEW-9"_s), 0) << "the catalogue list is rebuilt";
@@ -1257,7 +1259,7 @@ TEST_F(MainWindowTest, MenusOpenTheirWindowsWhileTheMainWindowHides)
         EXPECT_FALSE(window->isVisible());
         return 0;
     });
-    window->print->trigger();
+    window->printAction->trigger();
     EXPECT_TRUE(window->isVisible());
 
     prompts.answerModal([this](QWidget& w) {
@@ -1265,13 +1267,13 @@ TEST_F(MainWindowTest, MenusOpenTheirWindowsWhileTheMainWindowHides)
         fixture.addItem(u"AAA-1"_s, u"First"_s, 5, 10);
         return 0;
     });
-    window->Add->trigger();
+    window->addItemsAction->trigger();
     EXPECT_EQ(lineOf(u"AAA-1"_s), 0);
 
     // The program directory is a folder of its own here; the build puts the
     // guide beside the executable, and Help finds it there.
     prompts.answer(Answer::Ok);
-    window->Help->trigger();
+    window->helpAction->trigger();
     EXPECT_EQ(str(prompts.shown().back().text),
               "User Guide Located In Placard Directory\r" +
                   str(QDir::toNativeSeparators(QCoreApplication::applicationDirPath() +
@@ -1321,9 +1323,9 @@ TEST_F(MainWindowTest, ASavedCompanyRenamesTheWindowAndRefillsTheModels)
         }
         return 0;
     });
-    window->Setup->trigger();
+    window->setupAction->trigger();
     EXPECT_EQ(str(window->windowTitle()), "Placard, Riverside Motors");
-    EXPECT_GE(window->Combo2->findText(u"Ranger"_s), 0);
+    EXPECT_GE(window->modelBox->findText(u"Ranger"_s), 0);
 }
 
 TEST_F(MainWindowTest, ExitEndsTheProgramFromTheMenuAndTheButton)
@@ -1331,8 +1333,8 @@ TEST_F(MainWindowTest, ExitEndsTheProgramFromTheMenuAndTheButton)
     int requests = 0;
     QObject::connect(window.get(), &vehicles::MainWindow::exitRequested,
                      [&requests] { ++requests; });
-    window->exit->trigger();
-    window->Command2->click();
+    window->exitAction->trigger();
+    window->exitButton->click();
     EXPECT_EQ(requests, 2);
     EXPECT_TRUE(prompts.shown().empty());
 }
@@ -1343,23 +1345,23 @@ TEST_F(MainWindowTest, CancelDropsTheLoadedVehicleInsteadOfEndingTheProgram)
     int requests = 0;
     QObject::connect(window.get(), &vehicles::MainWindow::exitRequested,
                      [&requests] { ++requests; });
-    window->Text1[0]->setText(u"A100"_s);
-    window->Text1_LostFocus(0);
-    ASSERT_EQ(str(window->Command2->text()), "&Cancel");
-    window->Text1[2]->setText(u"99"_s);
+    window->stockNumberEdit->setText(u"A100"_s);
+    window->lookUpStockNumber();
+    ASSERT_EQ(str(window->exitButton->text()), "&Cancel");
+    window->msrpEdit->setText(u"99"_s);
 
-    window->Command2->click();
+    window->exitButton->click();
 
     EXPECT_EQ(requests, 0);
     EXPECT_FALSE(window->recordLoaded());
-    EXPECT_TRUE(window->Text1[0]->text().isEmpty());
-    EXPECT_EQ(str(window->Command1->text()), "&Add");
-    EXPECT_EQ(str(window->Command2->text()), "E&xit");
+    EXPECT_TRUE(window->stockNumberEdit->text().isEmpty());
+    EXPECT_EQ(str(window->saveButton->text()), "&Add");
+    EXPECT_EQ(str(window->exitButton->text()), "E&xit");
     QSqlQuery& q = context.db.query(u"SELECT msrp FROM Data WHERE stocknum = 'A100'"_s);
     ASSERT_TRUE(q.next());
     EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 31250.5) << "nothing saved";
     q.finish();
-    window->Command2->click();
+    window->exitButton->click();
     EXPECT_EQ(requests, 1);
 }
 
@@ -1382,12 +1384,12 @@ TEST_F(MainWindowTest, AnImportedVehicleCompletedHereWaitsForItsSticker)
     };
     EXPECT_EQ(waiting(), 0) << "an imported vehicle is not offered before it is completed";
 
-    window->Text1[0]->setText(u"I200"_s);
-    window->Text1_LostFocus(0);
-    ASSERT_EQ(str(window->Command1->text()), "&Update");
-    EXPECT_EQ(str(window->Combo2->currentText()), "Civic");
+    window->stockNumberEdit->setText(u"I200"_s);
+    window->lookUpStockNumber();
+    ASSERT_EQ(str(window->saveButton->text()), "&Update");
+    EXPECT_EQ(str(window->modelBox->currentText()), "Civic");
     tick(u"PFP-100"_s, true);
-    window->Command1_Click();
+    window->save();
 
     EXPECT_EQ(column(status).toInt(), 0);
     EXPECT_EQ(waiting(), 1);
@@ -1398,16 +1400,16 @@ TEST_F(MainWindowTest, AnImportedVehicleCompletedHereWaitsForItsSticker)
 TEST(AboutBoxTest, ShowsTheVersionAndClosesByItself)
 {
     vehicles::AboutBox about;
-    EXPECT_TRUE(about.lblVersion->text().startsWith(u"Version "_s));
-    EXPECT_EQ(about.lblVersion->text().count(u'.'), 2);
-    EXPECT_EQ(str(about.lblPlatform->text()), "Platform 98,NT,2000,XP");
-    EXPECT_EQ(about.Timer1->interval(), 60000);
-    EXPECT_TRUE(about.Timer1->isActive());
+    EXPECT_TRUE(about.versionLabel->text().startsWith(u"Version "_s));
+    EXPECT_EQ(about.versionLabel->text().count(u'.'), 2);
+    EXPECT_EQ(str(about.platformLabel->text()), "Platform 98,NT,2000,XP");
+    EXPECT_EQ(about.closeTimer->interval(), 60000);
+    EXPECT_TRUE(about.closeTimer->isActive());
     bool closed = false;
     QObject::connect(&about, &QDialog::finished, [&closed] { closed = true; });
     about.show();
     // Fire the timer now rather than wait the minute.
-    about.Timer1->start(0);
+    about.closeTimer->start(0);
     for (int i = 0; i < 1000 && !closed; ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(closed);

@@ -187,8 +187,8 @@ void addItem(catalogue::CatalogueWindow& items, const NewItem& item)
 
 int lineOf(const vehicles::MainWindow& window, const QString& pn)
 {
-    for (int i = 0; i < window.List1->count(); ++i) {
-        if (window.List1->item(i)->text().startsWith(pn + u' '))
+    for (int i = 0; i < window.catalogueList->count(); ++i) {
+        if (window.catalogueList->item(i)->text().startsWith(pn + u' '))
             return i;
     }
     return -1;
@@ -199,21 +199,27 @@ void tick(vehicles::MainWindow& window, const QString& pn, bool on)
 {
     const int line = lineOf(window, pn);
     ASSERT_GE(line, 0) << str(pn) << " is not in the catalogue list";
-    window.List1->item(line)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    window.catalogueList->item(line)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
 }
 
 QStringList itemList(const vehicles::MainWindow& window)
 {
     QStringList out;
-    for (int i = 0; i < window.List2->count(); ++i)
-        out << window.List2->item(i)->text();
+    for (int i = 0; i < window.itemList->count(); ++i)
+        out << window.itemList->item(i)->text();
     return out;
 }
 
-void typeAndLeave(vehicles::MainWindow& window, int index, const QString& text)
+// Types into the stock-number or VIN box and leaves it, which looks the vehicle up.
+void typeAndLeave(vehicles::MainWindow& window, vehicles::LookupField field, const QString& text)
 {
-    window.Text1[size_t(index)]->setText(text);
-    window.Text1_LostFocus(index);
+    if (field == vehicles::LookupField::StockNumber) {
+        window.stockNumberEdit->setText(text);
+        window.lookUpStockNumber();
+    } else {
+        window.vinEdit->setText(text);
+        window.lookUpVin();
+    }
 }
 
 TEST_F(NewcomerRoad, FromAnEmptyDirectoryToACorrectedSticker)
@@ -247,10 +253,10 @@ TEST_F(NewcomerRoad, FromAnEmptyDirectoryToACorrectedSticker)
     EXPECT_EQ(str(window.windowTitle()), "Placard, Riverside Motors");
     window.show();
     QApplication::setActiveWindow(&window);
-    EXPECT_EQ(window.Combo2->count(), 0) << "no models yet";
-    EXPECT_EQ(window.List1->count(), 0) << "no items yet";
-    EXPECT_TRUE(window.Check1->isChecked()) << "the service agreement element is on";
-    EXPECT_EQ(str(window.Text1[3]->text()), "Yes");
+    EXPECT_EQ(window.modelBox->count(), 0) << "no models yet";
+    EXPECT_EQ(window.catalogueList->count(), 0) << "no items yet";
+    EXPECT_TRUE(window.serviceAgreementCheck->isChecked()) << "the service agreement element is on";
+    EXPECT_EQ(str(window.serviceAgreementEdit->text()), "Yes");
 
     // 3. The catalogue, from the menu: a default item and one with includes lines.
     QStringList catalogueLines;
@@ -269,18 +275,18 @@ TEST_F(NewcomerRoad, FromAnEmptyDirectoryToACorrectedSticker)
         items.exitButton->click();
         return items.result();
     });
-    window.Add->trigger();
+    window.addItemsAction->trigger();
     EXPECT_EQ(listed(seenSinceLastLook()), listed(QStringList{u"[Placard Add Items]"_s}));
     EXPECT_EQ(catalogueLines.size(), 3) << str(catalogueLines.join(u'\n'));
     EXPECT_TRUE(window.isVisible());
-    ASSERT_EQ(window.List1->count(), 2);
+    ASSERT_EQ(window.catalogueList->count(), 2);
     EXPECT_GE(lineOf(window, u"WLK-20"_s), 0) << "part numbers are stored upper-cased";
     EXPECT_EQ(listed(itemList(window)), listed(QStringList{u"WLK-20"_s}))
         << "the default item starts ticked";
     EXPECT_EQ(column(u"SELECT icnt FROM Items WHERE pn = 'PFP-100'"_s).toInt(), 2);
 
     // 4. A model typed in the model box is added through the add-model dialog.
-    window.Combo2->setEditText(u"Accord"_s);
+    window.modelBox->setEditText(u"Accord"_s);
     prompts.answer(Answer::Yes)
         .answerModal([](QWidget& w) {
             auto& dialog = dynamic_cast<setup::AddModelDialog&>(w);
@@ -290,27 +296,28 @@ TEST_F(NewcomerRoad, FromAnEmptyDirectoryToACorrectedSticker)
             return dialog.result();
         })
         .answer(Answer::Yes);
-    window.Combo2_LostFocus();
+    window.checkModelBox();
     EXPECT_EQ(
         listed(seenSinceLastLook()),
         listed(QStringList{u"Accord model is not in the database.\rWould you like to add it?"_s,
                            u"[Add Model]"_s, u"Add Accord as a Car to the Models Table?"_s}));
-    EXPECT_EQ(window.Combo2->currentIndex(), 0);
-    EXPECT_EQ(str(window.Combo2->currentText()), "Accord");
-    EXPECT_EQ(window.focusWidget(), window.Text1[2]) << "on to the MSRP";
+    EXPECT_EQ(window.modelBox->currentIndex(), 0);
+    EXPECT_EQ(str(window.modelBox->currentText()), "Accord");
+    EXPECT_EQ(window.focusWidget(), window.msrpEdit) << "on to the MSRP";
 
     // 5. A new vehicle: nothing found under its stock number or VIN; one more item ticked.
-    typeAndLeave(window, 0, u"n100"_s);
-    typeAndLeave(window, 1, goodVin);
+    typeAndLeave(window, vehicles::LookupField::StockNumber, u"n100"_s);
+    typeAndLeave(window, vehicles::LookupField::Vin, goodVin);
     EXPECT_FALSE(window.recordLoaded());
-    window.Text1[2]->setText(u"25,000.00"_s);
+    window.msrpEdit->setText(u"25,000.00"_s);
     tick(window, u"PFP-100"_s, true);
     EXPECT_EQ(listed(itemList(window)), listed(QStringList{u"PFP-100"_s, u"WLK-20"_s}))
         << "in band order";
-    window.Command1->click();
+    window.saveButton->click();
     EXPECT_TRUE(seenSinceLastLook().isEmpty()) << "a valid entry saves without a word";
-    EXPECT_TRUE(window.Text1[0]->text().isEmpty()) << "the window is cleared for the next one";
-    EXPECT_EQ(str(window.Command1->text()), "&Add");
+    EXPECT_TRUE(window.stockNumberEdit->text().isEmpty())
+        << "the window is cleared for the next one";
+    EXPECT_EQ(str(window.saveButton->text()), "&Add");
     EXPECT_EQ(column(u"SELECT COUNT(*) FROM Data"_s).toInt(), 1);
     EXPECT_EQ(column(u"SELECT status FROM Data"_s).toInt(), 0);
 
@@ -331,7 +338,7 @@ TEST_F(NewcomerRoad, FromAnEmptyDirectoryToACorrectedSticker)
             return batch.result();
         })
         .answer(Answer::Yes);
-    window.print->trigger();
+    window.printAction->trigger();
     EXPECT_EQ(listed(seenSinceLastLook()),
               listed(QStringList{u"[Print Placards]"_s,
                                  u"Make sure the Printer is turned on and the Car Placard Stickers "
@@ -357,16 +364,16 @@ TEST_F(NewcomerRoad, FromAnEmptyDirectoryToACorrectedSticker)
 
     // 7. The vehicle again by its stock number: a dearer MSRP and one more item,
     // which is not in the catalogue yet.
-    typeAndLeave(window, 0, u"N100"_s);
+    typeAndLeave(window, vehicles::LookupField::StockNumber, u"N100"_s);
     ASSERT_TRUE(window.recordLoaded());
-    EXPECT_EQ(str(window.Command1->text()), "&Update");
-    EXPECT_EQ(str(window.Text1[1]->text()), str(goodVin));
-    EXPECT_EQ(str(window.Combo2->currentText()), "Accord");
-    EXPECT_EQ(str(window.Text1[2]->text()), "25,000.00");
+    EXPECT_EQ(str(window.saveButton->text()), "&Update");
+    EXPECT_EQ(str(window.vinEdit->text()), str(goodVin));
+    EXPECT_EQ(str(window.modelBox->currentText()), "Accord");
+    EXPECT_EQ(str(window.msrpEdit->text()), "25,000.00");
     EXPECT_EQ(listed(itemList(window)), listed(QStringList{u"PFP-100"_s, u"WLK-20"_s}));
 
-    window.Text2->setText(u"mat-01"_s);
-    window.Text2_KeyUp();
+    window.partNumberEdit->setText(u"mat-01"_s);
+    window.findTypedPartNumber();
     prompts.answer(Answer::Yes).answerModal([](QWidget& w) {
         auto& items = dynamic_cast<catalogue::CatalogueWindow&>(w);
         EXPECT_EQ(str(items.partNumberEdit->text()), "MAT-01") << "the part number comes along";
@@ -376,7 +383,7 @@ TEST_F(NewcomerRoad, FromAnEmptyDirectoryToACorrectedSticker)
         items.exitButton->click();
         return items.result();
     });
-    window.Text2_LostFocus();
+    window.offerMissingPartNumber();
     EXPECT_EQ(listed(seenSinceLastLook()),
               listed(QStringList{u"Item Part Number does not exits.\rWould you like to add?"_s,
                                  u"[Placard Add Items]"_s}));
@@ -385,9 +392,9 @@ TEST_F(NewcomerRoad, FromAnEmptyDirectoryToACorrectedSticker)
     tick(window, u"MAT-01"_s, true);
     EXPECT_EQ(listed(itemList(window)),
               listed(QStringList{u"PFP-100"_s, u"MAT-01"_s, u"WLK-20"_s}));
-    window.Text1[2]->setText(u"26,500.00"_s);
+    window.msrpEdit->setText(u"26,500.00"_s);
     prompts.answer(Answer::Yes);
-    window.Command1->click();
+    window.saveButton->click();
     EXPECT_EQ(listed(seenSinceLastLook()),
               listed(QStringList{u"This stock number is already in the database.\r"
                                  "Do you want to replace it / update it?"_s}));
