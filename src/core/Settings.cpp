@@ -536,6 +536,7 @@ QString settingDefault(const QString& valueName)
         {u"SupportPhone"_s, u"Have the label number above at hand when you call."_s},
         {u"DbUser"_s, QString()},
         {u"DbPassword"_s, QString()},
+        {u"ShowPreview"_s, u"1"_s},
     };
     for (const Entry& entry : defaults) {
         if (entry.name == valueName)

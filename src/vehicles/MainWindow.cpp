@@ -9,6 +9,7 @@
 #include "import/ReportImportCommand.h"
 #include "import/ReportImportFeedback.h"
 #include "printing/PrintBatchWindow.h"
+#include "printing/StickerView.h"
 #include "setup/CompanySetupWindow.h"
 #include "setup/ModelList.h"
 #include "ui/Prompts.h"
@@ -62,8 +63,10 @@ MainWindow::MainWindow(core::AppContext& context, printing::PrinterSystem& print
     setWindowFlag(Qt::WindowMinMaxButtonsHint);
     createControls();
     createMenus();
+    createPreview();
     arrangeControls();
     connectEvents();
+    connectPreview();
     load();
 }
 
@@ -209,11 +212,15 @@ void MainWindow::arrangeControls()
     lists->addLayout(catalogue, 3);
     lists->addLayout(itemColumn, 1);
 
-    auto* layout = new QVBoxLayout(this);
+    auto* entry = new QVBoxLayout;
+    entry->addLayout(top);
+    entry->addLayout(search);
+    entry->addLayout(lists, 1);
+
+    auto* layout = new QHBoxLayout(this);
     layout->setMenuBar(menuBar);
-    layout->addLayout(top);
-    layout->addLayout(search);
-    layout->addLayout(lists, 1);
+    layout->addLayout(entry, 1);
+    layout->addWidget(stickerView);
 
     setTabOrder(stockNumberEdit, vinEdit);
     setTabOrder(vinEdit, modelBox);
@@ -403,6 +410,7 @@ void MainWindow::companyChanged()
 {
     setup::fillModelList(m_context, *modelBox, QString());
     setWindowTitle(u"Placard, "_s + m_context.company.value(u"s0"_s).toString());
+    schedulePreview();
 }
 
 void MainWindow::showModal(QWidget& window)

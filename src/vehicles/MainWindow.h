@@ -1,9 +1,11 @@
 #pragma once
 
+#include "printing/StickerComposer.h"
 #include "setup/ModelList.h"
 #include "vehicles/VehicleRecords.h"
 
 #include <QDialog>
+#include <QHash>
 
 #include <optional>
 #include <vector>
@@ -18,6 +20,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QScrollBar;
+class QTimer;
 
 namespace core {
 struct AppContext;
@@ -25,7 +28,8 @@ struct AppContext;
 
 namespace printing {
 class PrinterSystem;
-}
+class StickerView;
+} // namespace printing
 
 namespace vehicles {
 
@@ -71,6 +75,13 @@ public:
     // after a company was saved in the setup window.
     void companyChanged();
 
+    // What the sticker of the vehicle on screen shows, as typed and ticked.
+    printing::StickerContent stickerContent();
+    // Shows or hides the sticker preview; the choice is kept in the settings.
+    void setPreviewShown(bool shown);
+    // Draws the preview now rather than once the edits settle.
+    void updatePreview();
+
     bool recordLoaded() const { return m_loaded.has_value(); }
     // The catalogue items behind catalogueList, line i is entry i.
     const std::vector<CatalogueItem>& catalogue() const { return m_catalogue; }
@@ -112,6 +123,9 @@ public:
     QAction* printAction = nullptr;
     QAction* helpAction = nullptr;
     QAction* aboutAction = nullptr;
+    QAction* previewAction = nullptr;
+    // The vehicle's sticker as it prints.
+    printing::StickerView* stickerView = nullptr;
 
 Q_SIGNALS:
     // The exit command, the exit button or the window's close button: the
@@ -187,6 +201,11 @@ private:
 
     void showModal(QWidget& window);
 
+    // Sticker preview.
+    void createPreview();
+    void connectPreview();
+    void schedulePreview();
+
     core::AppContext& m_context;
     printing::PrinterSystem& m_printers;
     std::vector<CatalogueItem> m_catalogue;
@@ -197,6 +216,9 @@ private:
     // Set while a handler that may ask the user something runs, so that a
     // second question never opens over the first.
     bool m_asking = false;
+    QTimer* m_previewTimer = nullptr;
+    // Catalogue items' sticker lines, read once while the catalogue stands.
+    QHash<int, printing::StickerLine> m_previewLines;
 };
 
 } // namespace vehicles

@@ -49,6 +49,7 @@ void MainWindow::FillItemList()
     // defaults are for a new entry and an import being completed.
     const bool offerDefaults = itemList->count() == 0 && !storedVehicleShown();
     m_catalogue = openCatalogue(m_context);
+    m_previewLines.clear();
     {
         ListSync busy(m_context.listSyncBusy);
         catalogueList->clear();
