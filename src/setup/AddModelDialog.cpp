@@ -21,41 +21,41 @@ namespace {
 const QString kinds[] = {u"Car"_s, u"Truck"_s};
 } // namespace
 
-AddModelDialog::AddModelDialog(core::AppContext& context, QComboBox& Combo2, QWidget* parent)
+AddModelDialog::AddModelDialog(core::AppContext& context, QComboBox& modelBox, QWidget* parent)
     : QDialog(parent)
     , m_context(context)
-    , m_Combo2(Combo2)
+    , m_modelBox(modelBox)
 {
     setObjectName(u"addModelDialog"_s);
     setWindowTitle(u"Add Model"_s);
     createControls();
     arrangeControls();
-    connect(Command1, &QPushButton::clicked, this, &AddModelDialog::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &AddModelDialog::Command2_Click);
-    Form_Load();
+    connect(addButton, &QPushButton::clicked, this, &AddModelDialog::onAddClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &AddModelDialog::onCancelClicked);
+    load();
 }
 
 void AddModelDialog::createControls()
 {
     // The accelerators do not show in the captions' text, only as underlines.
-    Label1[0] = new QLabel(u"&Model :  "_s, this);
-    Label1[1] = new QLabel(u"Car &Truck :  "_s, this);
-    Combo1 = new QComboBox(this);
+    nameLabel = new QLabel(u"&Model :  "_s, this);
+    kindLabel = new QLabel(u"Car &Truck :  "_s, this);
+    kindBox = new QComboBox(this);
     for (const QString& kind : kinds)
-        Combo1->addItem(kind);
-    Combo1->setMinimumContentsLength(8);
-    Text1 = new QLineEdit(this);
-    Text1->setMaxLength(modelNameLength);
-    Label1[0]->setBuddy(Text1);
-    Label1[1]->setBuddy(Combo1);
-    Command1 = new QPushButton(u"&Add"_s, this);
-    Command2 = new QPushButton(u"&Cancel"_s, this);
-    Command1->setDefault(true);
-    Command2->setAutoDefault(false);
+        kindBox->addItem(kind);
+    kindBox->setMinimumContentsLength(8);
+    nameEdit = new QLineEdit(this);
+    nameEdit->setMaxLength(modelNameLength);
+    nameLabel->setBuddy(nameEdit);
+    kindLabel->setBuddy(kindBox);
+    addButton = new QPushButton(u"&Add"_s, this);
+    cancelButton = new QPushButton(u"&Cancel"_s, this);
+    addButton->setDefault(true);
+    cancelButton->setAutoDefault(false);
 
     const std::pair<QWidget*, const char*> names[] = {
-        {Label1[0], "Label1_0"}, {Label1[1], "Label1_1"}, {Combo1, "Combo1"},
-        {Text1, "Text1"},        {Command1, "Command1"},  {Command2, "Command2"},
+        {nameLabel, "nameLabel"}, {kindLabel, "kindLabel"}, {kindBox, "kindBox"},
+        {nameEdit, "nameEdit"},   {addButton, "addButton"}, {cancelButton, "cancelButton"},
     };
     for (const auto& [control, name] : names)
         control->setObjectName(QString::fromLatin1(name));
@@ -64,34 +64,34 @@ void AddModelDialog::createControls()
 void AddModelDialog::arrangeControls()
 {
     auto* fields = new QFormLayout;
-    fields->addRow(Label1[1], Combo1);
-    fields->addRow(Label1[0], Text1);
+    fields->addRow(kindLabel, kindBox);
+    fields->addRow(nameLabel, nameEdit);
     fields->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
 
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(Command1, QDialogButtonBox::AcceptRole);
-    buttons->addButton(Command2, QDialogButtonBox::RejectRole);
+    buttons->addButton(addButton, QDialogButtonBox::AcceptRole);
+    buttons->addButton(cancelButton, QDialogButtonBox::RejectRole);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addStretch();
     layout->addWidget(buttons);
 
-    setTabOrder(Combo1, Text1);
-    setTabOrder(Text1, Command1);
-    setTabOrder(Command1, Command2);
-    Text1->setMinimumWidth(Text1->fontMetrics().horizontalAdvance(QString(24, u'M')));
+    setTabOrder(kindBox, nameEdit);
+    setTabOrder(nameEdit, addButton);
+    setTabOrder(addButton, cancelButton);
+    nameEdit->setMinimumWidth(nameEdit->fontMetrics().horizontalAdvance(QString(24, u'M')));
 }
 
-void AddModelDialog::Form_Load()
+void AddModelDialog::load()
 {
-    Combo1->setCurrentIndex(-1);
-    Text1->setText(m_Combo2.currentText());
+    kindBox->setCurrentIndex(-1);
+    nameEdit->setText(m_modelBox.currentText());
     // The name usually comes from the main window; the kind is what is missing.
-    Combo1->setFocus();
+    kindBox->setFocus();
 }
 
-void AddModelDialog::Command1_Click()
+void AddModelDialog::onAddClicked()
 {
     try {
         addModel();
@@ -101,23 +101,23 @@ void AddModelDialog::Command1_Click()
     }
 }
 
-void AddModelDialog::Command2_Click()
+void AddModelDialog::onCancelClicked()
 {
     reject();
 }
 
 void AddModelDialog::addModel()
 {
-    const int cartruck = Combo1->currentIndex();
+    const int cartruck = kindBox->currentIndex();
     if (cartruck < 0) {
         ui::msgBox(u"Must Select Car or Truck"_s);
-        Combo1->setFocus();
+        kindBox->setFocus();
         return;
     }
-    const QString name = Text1->text().trimmed();
+    const QString name = nameEdit->text().trimmed();
     if (name.isEmpty()) {
         ui::msgBox(u"Must Enter Valid Model Description"_s);
-        Text1->setFocus();
+        nameEdit->setFocus();
         return;
     }
     const QString key = name.toUpper();
@@ -130,11 +130,11 @@ void AddModelDialog::addModel()
 void AddModelDialog::updateExisting(const QString& key, int cartruck)
 {
     if (!ui::askYesNo(key + u" already exist.\rWould you like to update?"_s, u"Model Exist"_s)) {
-        Text1->setFocus();
+        nameEdit->setFocus();
         return;
     }
     setModelKind(m_context, key, cartruck);
-    fillModelList(m_context, m_Combo2, key);
+    fillModelList(m_context, m_modelBox, key);
     accept();
 }
 
@@ -144,7 +144,7 @@ void AddModelDialog::addNew(const QString& name, const QString& kind, int cartru
                       u"Add Model"_s))
         return;
     appendModel(m_context, name, cartruck);
-    fillModelList(m_context, m_Combo2, name);
+    fillModelList(m_context, m_modelBox, name);
     accept();
 }
 

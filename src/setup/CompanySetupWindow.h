@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -40,32 +41,56 @@ public:
                        QWidget* parent = nullptr);
     ~CompanySetupWindow() override;
 
-    // Event handlers.
-    void Form_Load();
-    void Combo2_Click();
-    // The user typed in Combo2: the name is now a new company's.
-    void Combo2_Change();
-    void Combo3_Click();
-    void Combo3_GotFocus();
-    void Combo3_LostFocus();
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click(int index);
-    // The closing rules; runs once, whichever way the window closes.
-    void Form_Unload();
+    // The text fields: the texts the sticker prints for elements 1 to 14 (the
+    // company's columns s1 to s14), then the column distance and the
+    // workstation's print offsets.
+    enum class Field {
+        Logo,
+        Address,
+        CityStateZip,
+        Phone,
+        TextTop,
+        TextLower,
+        StockNumberCaption,
+        ModelCaption,
+        VinCaption,
+        ServiceAgreementCaption,
+        MsrpCaption,
+        TotalCaption,
+        Misc,
+        Disclaimer,
+        ColumnDistance,
+        XAdj,
+        YAdj,
+    };
+    static constexpr int fieldCount = int(Field::YAdj) + 1;
 
-    // Fills the window from the company chosen in Combo2.
+    // Event handlers.
+    void load();
+    void onCompanyChosen();
+    // The user typed in the company box: the name is now a new company's.
+    void onCompanyNameTyped();
+    void onLabelStockChosen();
+    void widenLabelStockBox();
+    void narrowLabelStockBox();
+    void onSaveClicked();
+    void onCancelClicked();
+    // Opens the layout editor on element 0 to 22.
+    void onLayoutButtonClicked(int element);
+    // The closing rules; runs once, whichever way the window closes.
+    void unload();
+
+    // Fills the window from the company chosen in the company box.
     void LoadSetup();
 
-    // Text1 index 0 to 16; index 13, the disclaimer, is several lines high.
-    QString text1(int index) const;
-    void setText1(int index, const QString& text);
+    QString fieldText(Field field) const;
+    void setFieldText(Field field, const QString& text);
 
     // The working layout the layout editor changes.
     printing::LayoutTable& workingLayout() { return m_working; }
-    // Item data of Combo3's chosen entry, nullopt when none is chosen.
+    // Item data of the label stock box's chosen entry, nullopt when none is chosen.
     std::optional<qint16> chosenLabelId() const;
-    // pkey of the company chosen in Combo2, nullopt for "Add New" or a typed name.
+    // pkey of the chosen company, nullopt for "Add New" or a typed name.
     std::optional<qint16> chosenCompany() const;
     ElementEditor& editor() { return *m_editor; }
 
@@ -84,17 +109,23 @@ public:
 
     void done(int result) override;
 
-    QComboBox* Combo2 = nullptr;
-    // Index 13 is Text1_13, a multi-line box; the slot here stays null.
-    std::array<QLineEdit*, 17> Text1{};
-    QPlainTextEdit* Text1_13 = nullptr;
-    std::array<QCheckBox*, 23> Check1{};
-    std::array<QPushButton*, 23> Command3{};
-    QGroupBox* Frame1 = nullptr;
-    QComboBox* Combo3 = nullptr;
-    QComboBox* Combo1 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
+    // Chooses a stored company or takes a typed name for a new one.
+    QComboBox* companyBox = nullptr;
+    // The single-line texts, Logo to Misc.
+    std::array<QLineEdit*, 13> elementTextEdits{};
+    QPlainTextEdit* disclaimerEdit = nullptr;
+    QLineEdit* columnDistanceEdit = nullptr;
+    QLineEdit* xAdjEdit = nullptr;
+    QLineEdit* yAdjEdit = nullptr;
+    // Per element: ticked when it prints, and the button that opens its layout.
+    std::array<QCheckBox*, printing::layoutElementCount> elementBoxes{};
+    std::array<QPushButton*, printing::layoutElementCount> layoutButtons{};
+    // Holds the switches and buttons of the data elements.
+    QGroupBox* dataFieldsGroup = nullptr;
+    QComboBox* labelStockBox = nullptr;
+    QComboBox* printerBox = nullptr;
+    QPushButton* saveButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 
 Q_SIGNALS:
     // A company was saved and is now the current one: the main window refills
@@ -109,6 +140,8 @@ private:
     void arrangeControls();
     void connectEvents();
     void setTabOrderOfControls();
+    std::vector<QWidget*> textRows() const;
+    QLineEdit* lineEdit(Field field) const;
 
     void fillPrinters();
     void selectDefaultPrinter();
@@ -146,7 +179,7 @@ private:
     std::optional<qint16> m_companyLabelId;
     // The chosen company's row version when LoadSetup read it.
     std::optional<qint64> m_companyVersion;
-    // Combo2's text was typed, so no entry is chosen.
+    // The company box's text was typed, so no entry is chosen.
     bool m_nameTyped = false;
     bool m_unloaded = false;
 };

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -28,14 +29,14 @@ const QString companyChangedMessage =
 
 } // namespace
 
-void CompanySetupWindow::Command1_Click()
+void CompanySetupWindow::onSaveClicked()
 {
     try {
         if (validForSave())
             save();
     } catch (const core::WriteConflict&) {
         core::LogError(u"Company changed at another workstation, not saved: "_s +
-                       Combo2->currentText());
+                       companyBox->currentText());
         ui::msgBox(companyChangedMessage);
     } catch (...) {
         core::LogError(u"Error in Save Setup"_s);
@@ -45,20 +46,20 @@ void CompanySetupWindow::Command1_Click()
 
 bool CompanySetupWindow::validForSave()
 {
-    const QString name = Combo2->currentText();
+    const QString name = companyBox->currentText();
     if (name == u"Add New"_s || name.trimmed().isEmpty()) {
         ui::msgBox(u"Must Have a Company Name"_s);
-        Combo2->setFocus();
+        companyBox->setFocus();
         return false;
     }
-    if (Combo1->currentIndex() < 0) {
+    if (printerBox->currentIndex() < 0) {
         ui::msgBox(u"Must select a valid printer"_s);
-        Combo1->setFocus();
+        printerBox->setFocus();
         return false;
     }
     if (!chosenLabelId()) {
         ui::msgBox(u"Must select a label"_s);
-        Combo3->setFocus();
+        labelStockBox->setFocus();
         return false;
     }
     // A working layout that does not hold the 23 elements would be stored and
@@ -78,16 +79,16 @@ CompanyValues CompanySetupWindow::valuesFromWindow(qint16 labelId) const
 {
     CompanyValues values;
     for (int n = 0; n < printing::layoutElementCount; ++n)
-        values.t[size_t(n)] = Check1[size_t(n)]->isChecked() ? 1 : 0;
-    values.s[0] = Combo2->currentText().left(textLimit).trimmed();
-    for (int k = 1; k <= 13; ++k)
-        values.s[size_t(k)] = text1(k - 1).left(textLimit).trimmed();
-    values.s[14] = text1(13).trimmed();
-    values.printer = Combo1->currentText();
-    values.rcol = inchesText(text1(14));
-    values.rcolEmpty = text1(14).trimmed().isEmpty();
-    values.xadj = inchesText(text1(15));
-    values.yadj = inchesText(text1(16));
+        values.t[size_t(n)] = elementBoxes[size_t(n)]->isChecked() ? 1 : 0;
+    values.s[0] = companyBox->currentText().left(textLimit).trimmed();
+    for (size_t k = 0; k < elementTextEdits.size(); ++k)
+        values.s[k + 1] = elementTextEdits[k]->text().left(textLimit).trimmed();
+    values.s[14] = disclaimerEdit->toPlainText().trimmed();
+    values.printer = printerBox->currentText();
+    values.rcol = inchesText(columnDistanceEdit->text());
+    values.rcolEmpty = columnDistanceEdit->text().trimmed().isEmpty();
+    values.xadj = inchesText(xAdjEdit->text());
+    values.yadj = inchesText(yAdjEdit->text());
     values.labelId = labelId;
     values.lupdate = core::timeStamp();
     return values;
@@ -131,12 +132,12 @@ void CompanySetupWindow::loggedReopen(std::optional<qint16> company)
 // The workstation now works for the saved company.
 void CompanySetupWindow::takeSavedCompany(qint16 pkey, bool added)
 {
-    core::RegSaveValue(u"Printer"_s, Combo1->currentText());
+    core::RegSaveValue(u"Printer"_s, printerBox->currentText());
     core::RegSaveValue(u"CompID"_s, QString::number(pkey));
-    if (inchesText(text1(15)))
-        core::RegSaveValue(u"xAdj"_s, text1(15).trimmed());
-    if (inchesText(text1(16)))
-        core::RegSaveValue(u"yAdj"_s, text1(16).trimmed());
+    if (inchesText(xAdjEdit->text()))
+        core::RegSaveValue(u"xAdj"_s, xAdjEdit->text().trimmed());
+    if (inchesText(yAdjEdit->text()))
+        core::RegSaveValue(u"yAdj"_s, yAdjEdit->text().trimmed());
     m_context.CompID = pkey;
     m_context.xAdj = workstationOffset(u"xAdj"_s);
     m_context.yAdj = workstationOffset(u"yAdj"_s);
@@ -150,10 +151,10 @@ void CompanySetupWindow::relistCompanies(qint16 selected)
     core::ResultSet rows(m_context.db);
     rows.open(u"SELECT pkey, s0 FROM Companies ORDER BY pkey"_s);
     const ListChange change(m_context.StopFlag);
-    Combo2->clear();
+    companyBox->clear();
     for (; !rows.eof(); rows.moveNext())
-        Combo2->addItem(rows.value(u"s0"_s).toString(), rows.value(u"pkey"_s).toInt());
-    Combo2->setCurrentIndex(Combo2->findData(int(selected)));
+        companyBox->addItem(rows.value(u"s0"_s).toString(), rows.value(u"pkey"_s).toInt());
+    companyBox->setCurrentIndex(companyBox->findData(int(selected)));
     m_nameTyped = false;
 }
 
@@ -161,12 +162,12 @@ void CompanySetupWindow::done(int result)
 {
     if (!m_unloaded) {
         m_unloaded = true;
-        Form_Unload();
+        unload();
     }
     QDialog::done(result);
 }
 
-void CompanySetupWindow::Form_Unload()
+void CompanySetupWindow::unload()
 {
     m_editor->hide();
     const QString missing =

@@ -4,6 +4,7 @@
 #include "core/ErrorLog.h"
 #include "setup/CompanySetup.h"
 #include "setup/CompanySetupWindow.h"
+#include "setup/StepHelpers.h"
 #include "ui/Prompts.h"
 
 #include <QButtonGroup>
@@ -22,18 +23,39 @@ using namespace Qt::StringLiterals;
 namespace setup {
 namespace {
 
+template <typename Control> Control* named(Control* control, const QString& name)
+{
+    control->setObjectName(name);
+    return control;
+}
+
+// The buttons are named base_0, base_1, ... and their ids are their indexes.
 template <size_t N>
-QButtonGroup* groupOf(QWidget* owner, std::array<QRadioButton*, N>& buttons,
+QButtonGroup* groupOf(QWidget* owner, std::array<QRadioButton*, N>& buttons, const QString& base,
                       std::initializer_list<QString> captions)
 {
     auto* group = new QButtonGroup(owner);
     size_t i = 0;
     for (const QString& caption : captions) {
-        buttons[i] = new QRadioButton(caption, owner);
+        buttons[i] = named(new QRadioButton(caption, owner), base + u'_' + QString::number(i));
         group->addButton(buttons[i], int(i));
         ++i;
     }
     return group;
+}
+
+QCheckBox* newCheckBox(QWidget* owner, const QString& caption, const QString& name)
+{
+    auto* box = named(new QCheckBox(caption, owner), name);
+    // The box after its caption, as the captions end in a colon.
+    box->setLayoutDirection(Qt::RightToLeft);
+    return box;
+}
+
+// A failing button is logged with its place in the row: 0 Exit, 1 Save, 2 Defaults.
+QString buttonFailure(int place)
+{
+    return u"Error in Save Exit, Save or Defaults in PrintInfo Form: "_s + QString::number(place);
 }
 
 // -1 unticks the whole group.
@@ -49,7 +71,7 @@ void choose(QButtonGroup* group, int id)
     group->setExclusive(true);
 }
 
-QHBoxLayout* row(std::initializer_list<QWidget*> widgets)
+template <typename Widgets> QHBoxLayout* row(const Widgets& widgets)
 {
     auto* layout = new QHBoxLayout;
     for (QWidget* widget : widgets)
@@ -68,93 +90,83 @@ ElementEditor::ElementEditor(core::AppContext& context, CompanySetupWindow& setu
     setWindowTitle(u"Print Info"_s);
     createControls();
     arrangeControls();
-    for (int i = 0; i < int(Command1.size()); ++i)
-        connect(Command1[size_t(i)], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    connect(exitButton, &QPushButton::clicked, this, &ElementEditor::onExitClicked);
+    connect(saveButton, &QPushButton::clicked, this, &ElementEditor::onSaveClicked);
+    connect(defaultsButton, &QPushButton::clicked, this, &ElementEditor::onDefaultsClicked);
 }
 
+// Made in their tab order.
 void ElementEditor::createControls()
 {
-    Label2 = new QLabel(this);
-    QFont bold = Label2->font();
+    titleLabel = named(new QLabel(this), u"titleLabel"_s);
+    QFont bold = titleLabel->font();
     bold.setBold(true);
-    Label2->setFont(bold);
+    titleLabel->setFont(bold);
 
-    const QString captions[] = {u"Font: "_s, u"Font Size: "_s, u"B-Size: "_s, u"Alignment: "_s,
-                                u"Caps: "_s, u"XL: "_s,        u"XR: "_s,     u"YT: "_s,
-                                u"YB: "_s,   u"Type: "_s};
-    for (size_t i = 0; i < Label1.size(); ++i)
-        Label1[i] = new QLabel(captions[i], this);
+    m_type = groupOf(this, typeButtons, u"typeButton"_s,
+                     {u"Single-line"_s, u"Multi-line"_s, u"Graphic"_s});
+    fontEdit = named(new QLineEdit(this), u"fontEdit"_s);
+    fontSizeEdit = named(new QLineEdit(this), u"fontSizeEdit"_s);
+    borderWidthEdit = named(new QLineEdit(this), u"borderWidthEdit"_s);
+    xLeftEdit = named(new QLineEdit(this), u"xLeftEdit"_s);
+    xRightEdit = named(new QLineEdit(this), u"xRightEdit"_s);
+    yTopEdit = named(new QLineEdit(this), u"yTopEdit"_s);
+    yBottomEdit = named(new QLineEdit(this), u"yBottomEdit"_s);
+    xLeftEdit->setToolTip(u"X Left Value in Inches"_s);
+    xRightEdit->setToolTip(u"X Right Value in Inches"_s);
+    yTopEdit->setToolTip(u"Y Top Value in Inches"_s);
+    yBottomEdit->setToolTip(u"Y Bottom Value in Inches"_s);
+    underlineBox = newCheckBox(this, u"Underline:"_s, u"underlineBox"_s);
+    boldBox = newCheckBox(this, u"Bold:"_s, u"boldBox"_s);
+    borderBox = newCheckBox(this, u"Border:"_s, u"borderBox"_s);
+    m_alignment = groupOf(this, alignmentButtons, u"alignmentButton"_s,
+                          {u"Left:"_s, u"Right:"_s, u"Center:"_s, u"Justify:"_s});
+    m_caps = groupOf(this, capsButtons, u"capsButton"_s,
+                     {u"As Typed"_s, u"Initial Caps"_s, u"All Caps"_s});
 
-    m_type = groupOf(this, Option3, {u"Single-line"_s, u"Multi-line"_s, u"Graphic"_s});
-    for (size_t i = 0; i < Text1.size(); ++i) {
-        Text1[i] = new QLineEdit(this);
-        Text1[i]->setObjectName(u"Text1_"_s + QString::number(i));
-    }
-    const QString checks[] = {u"Underline:"_s, u"Bold:"_s, u"Border:"_s};
-    for (size_t i = 1; i < Check1.size(); ++i) {
-        Check1[i] = new QCheckBox(checks[i - 1], this);
-        Check1[i]->setObjectName(u"Check1_"_s + QString::number(i));
-        // The box after its caption, as the captions end in a colon.
-        Check1[i]->setLayoutDirection(Qt::RightToLeft);
-    }
-    m_alignment = groupOf(this, Option1, {u"Left:"_s, u"Right:"_s, u"Center:"_s, u"Justify:"_s});
-    m_caps = groupOf(this, Option2, {u"As Typed"_s, u"Initial Caps"_s, u"All Caps"_s});
-
-    const QString hints[] = {u"X Left Value in Inches"_s, u"X Right Value in Inches"_s,
-                             u"Y Top Value in Inches"_s, u"Y Bottom Value in Inches"_s};
-    for (size_t i = 0; i < 4; ++i)
-        Text1[i + 3]->setToolTip(hints[i]);
-
-    const QString buttons[] = {u"&Exit"_s, u"&Save"_s, u"&Defaults"_s};
-    for (size_t i = 0; i < Command1.size(); ++i) {
-        Command1[i] = new QPushButton(buttons[i], this);
-        Command1[i]->setObjectName(u"Command1_"_s + QString::number(i));
-    }
+    exitButton = named(new QPushButton(u"&Exit"_s, this), u"exitButton"_s);
+    saveButton = named(new QPushButton(u"&Save"_s, this), u"saveButton"_s);
+    defaultsButton = named(new QPushButton(u"&Defaults"_s, this), u"defaultsButton"_s);
     // Enter saves the element; Escape leaves it as it was.
-    Command1[1]->setDefault(true);
-
-    const auto name = [](auto& controls, const QString& base) {
-        for (size_t i = 0; i < controls.size(); ++i) {
-            if (controls[i] && controls[i]->objectName().isEmpty())
-                controls[i]->setObjectName(base + u'_' + QString::number(i));
-        }
-    };
-    name(Label1, u"Label1"_s);
-    name(Option1, u"Option1"_s);
-    name(Option2, u"Option2"_s);
-    name(Option3, u"Option3"_s);
-    Label2->setObjectName(u"Label2"_s);
+    saveButton->setDefault(true);
 }
 
 void ElementEditor::arrangeControls()
 {
     auto* grid = new QGridLayout;
-    const auto field = [&](int line, int label, QWidget* edit) {
-        grid->addWidget(Label1[size_t(label)], line, 0, Qt::AlignRight);
-        grid->addWidget(edit, line, 1);
-        Label1[size_t(label)]->setBuddy(edit);
+    const auto caption = [&](int line, const QString& text) {
+        auto* label = new QLabel(text, this);
+        grid->addWidget(label, line, 0, Qt::AlignRight);
+        return label;
     };
-    grid->addWidget(Label1[9], 0, 0, Qt::AlignRight);
-    grid->addLayout(row({Option3[0], Option3[1], Option3[2]}), 0, 1);
-    field(1, 0, Text1[0]);
-    field(2, 1, Text1[1]);
-    grid->addLayout(row({Check1[1], Check1[2], Check1[3]}), 3, 1);
-    field(4, 2, Text1[2]);
-    grid->addWidget(Label1[3], 5, 0, Qt::AlignRight);
-    grid->addLayout(row({Option1[0], Option1[1], Option1[2], Option1[3]}), 5, 1);
-    grid->addWidget(Label1[4], 6, 0, Qt::AlignRight);
-    grid->addLayout(row({Option2[0], Option2[1], Option2[2]}), 6, 1);
-    for (int i = 0; i < 4; ++i)
-        field(7 + i, 5 + i, Text1[size_t(3 + i)]);
+    const auto field = [&](int line, const QString& text, QWidget* edit) {
+        caption(line, text)->setBuddy(edit);
+        grid->addWidget(edit, line, 1);
+    };
+    caption(0, u"Type: "_s);
+    grid->addLayout(row(typeButtons), 0, 1);
+    field(1, u"Font: "_s, fontEdit);
+    field(2, u"Font Size: "_s, fontSizeEdit);
+    grid->addLayout(row(std::array{underlineBox, boldBox, borderBox}), 3, 1);
+    field(4, u"B-Size: "_s, borderWidthEdit);
+    caption(5, u"Alignment: "_s);
+    grid->addLayout(row(alignmentButtons), 5, 1);
+    caption(6, u"Caps: "_s);
+    grid->addLayout(row(capsButtons), 6, 1);
+    field(7, u"XL: "_s, xLeftEdit);
+    field(8, u"XR: "_s, xRightEdit);
+    field(9, u"YT: "_s, yTopEdit);
+    field(10, u"YB: "_s, yBottomEdit);
     grid->setColumnStretch(1, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton* button : Command1)
-        buttons->addWidget(button);
+    buttons->addWidget(exitButton);
+    buttons->addWidget(saveButton);
+    buttons->addWidget(defaultsButton);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label2);
+    layout->addWidget(titleLabel);
     layout->addLayout(grid);
     layout->addStretch();
     layout->addLayout(buttons);
@@ -163,13 +175,13 @@ void ElementEditor::arrangeControls()
 QString ElementEditor::title() const
 {
     // The name being edited in the setup window, also for a company not yet saved.
-    return elementNames.at(size_t(m_element)) + u"  Dealer: "_s + m_setup.Combo2->currentText();
+    return elementNames.at(size_t(m_element)) + u"  Dealer: "_s + m_setup.companyBox->currentText();
 }
 
 qint16 ElementEditor::SetPrintInfo()
 {
     try {
-        Label2->setText(title());
+        titleLabel->setText(title());
         const printing::PrintInfoRecord& slot = m_setup.workingLayout().at(size_t(m_element));
         showFields(fieldsFromRecord(slot, CapsShown::OtherAsTyped));
         return 0;
@@ -183,51 +195,51 @@ PrintInfoFields ElementEditor::fields() const
 {
     PrintInfoFields f;
     f.type = m_type->checkedId();
-    f.font = Text1[0]->text();
-    f.fontsize = Text1[1]->text();
-    f.underline = Check1[1]->isChecked();
-    f.bold = Check1[2]->isChecked();
-    f.border = Check1[3]->isChecked();
-    f.borderwidth = Text1[2]->text();
+    f.font = fontEdit->text();
+    f.fontsize = fontSizeEdit->text();
+    f.underline = underlineBox->isChecked();
+    f.bold = boldBox->isChecked();
+    f.border = borderBox->isChecked();
+    f.borderwidth = borderWidthEdit->text();
     f.alignment = m_alignment->checkedId();
     f.caps = m_caps->checkedId();
-    f.xl = Text1[3]->text();
-    f.xr = Text1[4]->text();
-    f.yt = Text1[5]->text();
-    f.yb = Text1[6]->text();
+    f.xl = xLeftEdit->text();
+    f.xr = xRightEdit->text();
+    f.yt = yTopEdit->text();
+    f.yb = yBottomEdit->text();
     return f;
 }
 
 void ElementEditor::showFields(const PrintInfoFields& f)
 {
     choose(m_type, f.type);
-    Text1[0]->setText(f.font);
-    Text1[1]->setText(f.fontsize);
-    Check1[1]->setChecked(f.underline);
-    Check1[2]->setChecked(f.bold);
-    Check1[3]->setChecked(f.border);
-    Text1[2]->setText(f.borderwidth);
+    fontEdit->setText(f.font);
+    fontSizeEdit->setText(f.fontsize);
+    underlineBox->setChecked(f.underline);
+    boldBox->setChecked(f.bold);
+    borderBox->setChecked(f.border);
+    borderWidthEdit->setText(f.borderwidth);
     choose(m_alignment, f.alignment);
     choose(m_caps, f.caps);
-    Text1[3]->setText(f.xl);
-    Text1[4]->setText(f.xr);
-    Text1[5]->setText(f.yt);
-    Text1[6]->setText(f.yb);
+    xLeftEdit->setText(f.xl);
+    xRightEdit->setText(f.xr);
+    yTopEdit->setText(f.yt);
+    yBottomEdit->setText(f.yb);
 }
 
-void ElementEditor::Command1_Click(int index)
+void ElementEditor::onExitClicked()
 {
-    try {
-        if (index == 0)
-            reject();
-        else if (index == 1)
-            save();
-        else if (index == 2)
-            loadDefaults();
-    } catch (...) {
-        core::LogError(u"Error in Save Exit, Save or Defaults in PrintInfo Form: "_s +
-                       QString::number(index));
-    }
+    loggedStep(buttonFailure(0), [this] { reject(); });
+}
+
+void ElementEditor::onSaveClicked()
+{
+    loggedStep(buttonFailure(1), [this] { save(); });
+}
+
+void ElementEditor::onDefaultsClicked()
+{
+    loggedStep(buttonFailure(2), [this] { loadDefaults(); });
 }
 
 void ElementEditor::save()
@@ -243,7 +255,7 @@ void ElementEditor::save()
         return;
     }
     m_setup.workingLayout() = changed;
-    m_setup.Command3.at(size_t(m_element))->setText(u"C"_s);
+    m_setup.layoutButtons.at(size_t(m_element))->setText(u"C"_s);
     accept();
 }
 

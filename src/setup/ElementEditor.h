@@ -35,23 +35,34 @@ public:
     // failure (logged), which leaves the fields filled so far.
     qint16 SetPrintInfo();
 
-    // Index 0 "&Exit", 1 "&Save", 2 "&Defaults".
-    void Command1_Click(int index);
+    // Event handlers.
+    void onExitClicked();
+    void onSaveClicked();
+    void onDefaultsClicked();
 
     PrintInfoFields fields() const;
     void showFields(const PrintInfoFields& fields);
 
-    QLabel* Label2 = nullptr;
-    // Index 0 to 9 as the captions of the fields (9 is "Type: ").
-    std::array<QLabel*, 10> Label1{};
-    std::array<QRadioButton*, 3> Option3{};
-    // Index 0 font, 1 size, 2 border width, 3 XL, 4 XR, 5 YT, 6 YB.
-    std::array<QLineEdit*, 7> Text1{};
-    // Index 1 underline, 2 bold, 3 border; index 0 stays null.
-    std::array<QCheckBox*, 4> Check1{};
-    std::array<QRadioButton*, 4> Option1{};
-    std::array<QRadioButton*, 3> Option2{};
-    std::array<QPushButton*, 3> Command1{};
+    // The element being edited and the dealer it is for.
+    QLabel* titleLabel = nullptr;
+    // Each option group in the order of its stored values.
+    std::array<QRadioButton*, 3> typeButtons{};
+    QLineEdit* fontEdit = nullptr;
+    QLineEdit* fontSizeEdit = nullptr;
+    QCheckBox* underlineBox = nullptr;
+    QCheckBox* boldBox = nullptr;
+    QCheckBox* borderBox = nullptr;
+    QLineEdit* borderWidthEdit = nullptr;
+    std::array<QRadioButton*, 4> alignmentButtons{};
+    std::array<QRadioButton*, 3> capsButtons{};
+    // The element's box on the sticker, in inches.
+    QLineEdit* xLeftEdit = nullptr;
+    QLineEdit* xRightEdit = nullptr;
+    QLineEdit* yTopEdit = nullptr;
+    QLineEdit* yBottomEdit = nullptr;
+    QPushButton* exitButton = nullptr;
+    QPushButton* saveButton = nullptr;
+    QPushButton* defaultsButton = nullptr;
 
 private:
     void createControls();

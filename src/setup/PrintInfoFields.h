@@ -15,19 +15,19 @@ namespace setup {
 // What the layout editor's fields show. A choice of -1 means no option button
 // of that group is chosen.
 struct PrintInfoFields {
-    int type = -1;    // Option3: 0 single-line, 1 multi-line, 2 graphic
-    QString font;     // Text1 0
-    QString fontsize; // Text1 1
+    int type = -1; // 0 single-line, 1 multi-line, 2 graphic
+    QString font;
+    QString fontsize;
     bool underline = false;
     bool bold = false;
     bool border = false;
-    QString borderwidth; // Text1 2
-    int alignment = -1;  // Option1: 0 left, 1 right, 2 center, 3 justify
-    int caps = -1;       // Option2: 0 as typed, 1 initial caps, 2 all caps
-    QString xl;          // Text1 3
-    QString xr;          // Text1 4
-    QString yt;          // Text1 5
-    QString yb;          // Text1 6
+    QString borderwidth;
+    int alignment = -1; // 0 left, 1 right, 2 center, 3 justify
+    int caps = -1;      // 0 as typed, 1 initial caps, 2 all caps
+    QString xl;
+    QString xr;
+    QString yt;
+    QString yb;
 
     bool operator==(const PrintInfoFields&) const = default;
 };

@@ -33,18 +33,18 @@ class AddModelDialogTest : public testing_support::ModelListFixture {
 protected:
     void open(const QString& typed)
     {
-        setup::fillModelList(context, Combo2, QString());
-        Combo2.setEditText(typed);
-        form = std::make_unique<setup::AddModelDialog>(context, Combo2);
+        setup::fillModelList(context, modelBox, QString());
+        modelBox.setEditText(typed);
+        form = std::make_unique<setup::AddModelDialog>(context, modelBox);
         form->show();
         QApplication::setActiveWindow(form.get());
     }
 
     void add(int kind, const QString& name)
     {
-        form->Combo1->setCurrentIndex(kind);
-        form->Text1->setText(name);
-        form->Command1_Click();
+        form->kindBox->setCurrentIndex(kind);
+        form->nameEdit->setText(name);
+        form->onAddClicked();
     }
 
     bool closedAs(QDialog::DialogCode code) const
@@ -54,8 +54,8 @@ protected:
 
     QString selectedText() const
     {
-        const int index = setup::selectedModel(Combo2);
-        return index < 0 ? QString() : Combo2.itemText(index);
+        const int index = setup::selectedModel(modelBox);
+        return index < 0 ? QString() : modelBox.itemText(index);
     }
 
     void expectOnlyPrompt(const char* text, const char* title)
@@ -75,14 +75,14 @@ TEST_F(AddModelDialogTest, OpensWithTheTypedNameAndNoKindChosen)
     open(u"Nova"_s);
 
     EXPECT_EQ(str(form->windowTitle()), "Add Model");
-    EXPECT_EQ(str(form->Text1->text()), "Nova");
-    ASSERT_EQ(form->Combo1->count(), 2);
-    EXPECT_EQ(str(form->Combo1->itemText(car)), "Car");
-    EXPECT_EQ(str(form->Combo1->itemText(truck)), "Truck");
-    EXPECT_EQ(form->Combo1->currentIndex(), -1);
-    EXPECT_EQ(str(form->Command1->text()), "&Add");
-    EXPECT_EQ(str(form->Command2->text()), "&Cancel");
-    EXPECT_EQ(form->focusWidget(), form->Combo1);
+    EXPECT_EQ(str(form->nameEdit->text()), "Nova");
+    ASSERT_EQ(form->kindBox->count(), 2);
+    EXPECT_EQ(str(form->kindBox->itemText(car)), "Car");
+    EXPECT_EQ(str(form->kindBox->itemText(truck)), "Truck");
+    EXPECT_EQ(form->kindBox->currentIndex(), -1);
+    EXPECT_EQ(str(form->addButton->text()), "&Add");
+    EXPECT_EQ(str(form->cancelButton->text()), "&Cancel");
+    EXPECT_EQ(form->focusWidget(), form->kindBox);
 }
 
 struct RefusalCase {
@@ -108,7 +108,7 @@ TEST_P(AddModelDialogRefuses, WritesNothingAndStaysOpen)
     EXPECT_TRUE(modelNames().isEmpty());
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->focusWidget(),
-              c.focusOnKind ? static_cast<QWidget*>(form->Combo1) : form->Text1);
+              c.focusOnKind ? static_cast<QWidget*>(form->kindBox) : form->nameEdit);
 }
 
 const RefusalCase refusalCases[] = {
@@ -150,8 +150,8 @@ TEST_P(AddModelDialogAddsNew, StoresTheNameAsTypedAndSelectsIt)
     EXPECT_FALSE(stored[1].lupdate.isEmpty());
     EXPECT_EQ(modelNames(otherCompany), QStringList{u"CIVIC"_s});
     EXPECT_EQ(str(selectedText()), str(c.stored));
-    EXPECT_EQ(Combo2.currentData().toInt(), c.kind);
-    EXPECT_EQ(Combo2.count(), 2);
+    EXPECT_EQ(modelBox.currentData().toInt(), c.kind);
+    EXPECT_EQ(modelBox.count(), 2);
     EXPECT_TRUE(closedAs(QDialog::Accepted));
 }
 
@@ -173,7 +173,7 @@ TEST_F(AddModelDialogTest, NewModelAnsweredNoStaysOpenWithNothingWritten)
 
     EXPECT_TRUE(modelNames().isEmpty());
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(Combo2.count(), 0);
+    EXPECT_EQ(modelBox.count(), 0);
 }
 
 TEST_F(AddModelDialogTest, ExistingModelInAnyCaseOnlyChangesItsKind)
@@ -197,7 +197,7 @@ TEST_F(AddModelDialogTest, ExistingModelInAnyCaseOnlyChangesItsKind)
     EXPECT_EQ(str(other[0].model), "Civic");
     EXPECT_EQ(other[0].cartruck, car);
     EXPECT_EQ(str(selectedText()), "CIVIC");
-    EXPECT_EQ(Combo2.currentData().toInt(), truck);
+    EXPECT_EQ(modelBox.currentData().toInt(), truck);
     EXPECT_TRUE(closedAs(QDialog::Accepted));
 }
 
@@ -234,7 +234,7 @@ TEST_F(AddModelDialogTest, ExistingModelAnsweredNoIsUpperCasedButKeepsItsKind)
         EXPECT_EQ(row.cartruck, car);
     }
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->focusWidget(), form->Text1);
+    EXPECT_EQ(form->focusWidget(), form->nameEdit);
 }
 
 TEST_F(AddModelDialogTest, FailureIsShownAndLoggedAndTheDialogStaysOpen)
@@ -255,9 +255,9 @@ TEST_F(AddModelDialogTest, FailureIsShownAndLoggedAndTheDialogStaysOpen)
 TEST_F(AddModelDialogTest, CancelClosesWithoutWriting)
 {
     open(u"Civic"_s);
-    form->Combo1->setCurrentIndex(car);
+    form->kindBox->setCurrentIndex(car);
 
-    form->Command2_Click();
+    form->onCancelClicked();
 
     EXPECT_TRUE(closedAs(QDialog::Rejected));
     EXPECT_TRUE(modelNames().isEmpty());
@@ -266,17 +266,17 @@ TEST_F(AddModelDialogTest, CancelClosesWithoutWriting)
 TEST_F(AddModelDialogTest, EnterAddsAndEscapeCancels)
 {
     open(u"Civic"_s);
-    form->Combo1->setCurrentIndex(car);
+    form->kindBox->setCurrentIndex(car);
     prompts.answer(Answer::No);
 
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(form->Text1, &enter);
+    QApplication::sendEvent(form->nameEdit, &enter);
 
     EXPECT_EQ(prompts.shown().size(), 1u);
     EXPECT_TRUE(form->isVisible());
 
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(form->Text1, &escape);
+    QApplication::sendEvent(form->nameEdit, &escape);
 
     EXPECT_TRUE(closedAs(QDialog::Rejected));
     EXPECT_TRUE(modelNames().isEmpty());

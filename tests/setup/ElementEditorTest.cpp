@@ -50,20 +50,20 @@ TEST_F(ElementEditorTest, SetPrintInfoShowsTheWorkingSlot)
     slot().underline = 1;
     slot().xl = 0.5;
     ASSERT_EQ(editor().SetPrintInfo(), 0);
-    EXPECT_EQ(str(editor().Label2->text()), "Text Top (Label)  Dealer: Riverside Motors");
-    EXPECT_EQ(chosen(editor().Option3), 1);
-    EXPECT_EQ(str(editor().Text1[0]->text()), "Company Font");
-    EXPECT_EQ(str(editor().Text1[1]->text()), "12");
-    EXPECT_TRUE(editor().Check1[1]->isChecked());
-    EXPECT_TRUE(editor().Check1[2]->isChecked());
-    EXPECT_TRUE(editor().Check1[3]->isChecked());
-    EXPECT_EQ(str(editor().Text1[2]->text()), "12");
-    EXPECT_EQ(chosen(editor().Option1), 3);
-    EXPECT_EQ(chosen(editor().Option2), 1);
-    EXPECT_EQ(str(editor().Text1[3]->text()), "0.5");
-    EXPECT_EQ(str(editor().Text1[4]->text()), "3.9");
-    EXPECT_EQ(str(editor().Text1[5]->text()), "2.53");
-    EXPECT_EQ(str(editor().Text1[6]->text()), "2.74");
+    EXPECT_EQ(str(editor().titleLabel->text()), "Text Top (Label)  Dealer: Riverside Motors");
+    EXPECT_EQ(chosen(editor().typeButtons), 1);
+    EXPECT_EQ(str(editor().fontEdit->text()), "Company Font");
+    EXPECT_EQ(str(editor().fontSizeEdit->text()), "12");
+    EXPECT_TRUE(editor().underlineBox->isChecked());
+    EXPECT_TRUE(editor().boldBox->isChecked());
+    EXPECT_TRUE(editor().borderBox->isChecked());
+    EXPECT_EQ(str(editor().borderWidthEdit->text()), "12");
+    EXPECT_EQ(chosen(editor().alignmentButtons), 3);
+    EXPECT_EQ(chosen(editor().capsButtons), 1);
+    EXPECT_EQ(str(editor().xLeftEdit->text()), "0.5");
+    EXPECT_EQ(str(editor().xRightEdit->text()), "3.9");
+    EXPECT_EQ(str(editor().yTopEdit->text()), "2.53");
+    EXPECT_EQ(str(editor().yBottomEdit->text()), "2.74");
 }
 
 TEST_F(ElementEditorTest, ValuesWithoutAnOptionChooseNone)
@@ -74,25 +74,25 @@ TEST_F(ElementEditorTest, ValuesWithoutAnOptionChooseNone)
     slot().alignment = 9;
     slot().caps = 4;
     editor().SetPrintInfo();
-    EXPECT_EQ(chosen(editor().Option3), -1);
-    EXPECT_EQ(chosen(editor().Option1), -1);
-    EXPECT_EQ(chosen(editor().Option2), 0); // shown as typed
+    EXPECT_EQ(chosen(editor().typeButtons), -1);
+    EXPECT_EQ(chosen(editor().alignmentButtons), -1);
+    EXPECT_EQ(chosen(editor().capsButtons), 0); // shown as typed
 }
 
 TEST_F(ElementEditorTest, SaveStoresTheFieldsAndMarksTheElement)
 {
     fixture.context.layout[textTop].fontsize = 33;
     editor().SetPrintInfo();
-    editor().Option3[0]->setChecked(true);
-    editor().Text1[0]->setText(u" Courier New "_s);
-    editor().Text1[1]->setText(u"big"_s);
-    editor().Check1[3]->setChecked(false);
-    editor().Text1[2]->setText(u"4"_s);
-    editor().Option1[1]->setChecked(true);
-    editor().Option2[0]->setChecked(true);
-    editor().Text1[3]->setText(u"1.25"_s);
-    editor().Text1[4]->setText(u"far"_s);
-    editor().Command1_Click(1);
+    editor().typeButtons[0]->setChecked(true);
+    editor().fontEdit->setText(u" Courier New "_s);
+    editor().fontSizeEdit->setText(u"big"_s);
+    editor().borderBox->setChecked(false);
+    editor().borderWidthEdit->setText(u"4"_s);
+    editor().alignmentButtons[1]->setChecked(true);
+    editor().capsButtons[0]->setChecked(true);
+    editor().xLeftEdit->setText(u"1.25"_s);
+    editor().xRightEdit->setText(u"far"_s);
+    editor().onSaveClicked();
 
     EXPECT_EQ(slot().type, 0);
     EXPECT_EQ(str(slot().font), "Courier New");
@@ -104,7 +104,7 @@ TEST_F(ElementEditorTest, SaveStoresTheFieldsAndMarksTheElement)
     EXPECT_DOUBLE_EQ(slot().xl, 1.25);
     EXPECT_DOUBLE_EQ(slot().xr, 3.9);
     EXPECT_EQ(slot().seq, textTop);
-    EXPECT_EQ(str(form->Command3[textTop]->text()), "C");
+    EXPECT_EQ(str(form->layoutButtons[textTop]->text()), "C");
     EXPECT_EQ(editor().result(), QDialog::Accepted);
 }
 
@@ -129,40 +129,40 @@ TEST_F(ElementEditorTest, SaveRefusesABoxOffTheSheetAndKeepsTheSlot)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         editor().SetPrintInfo();
-        editor().Text1[4]->setText(QString::fromUtf8(c.xr));
-        editor().Text1[2]->setText(QString::fromUtf8(c.borderWidth));
+        editor().xRightEdit->setText(QString::fromUtf8(c.xr));
+        editor().borderWidthEdit->setText(QString::fromUtf8(c.borderWidth));
         editor().setResult(QDialog::Rejected);
         prompts.answer(Answer::Ok);
-        editor().Command1_Click(1);
+        editor().onSaveClicked();
         ASSERT_FALSE(prompts.texts().isEmpty()) << "saved without a word";
         EXPECT_EQ(str(prompts.texts().last()), c.message);
         EXPECT_EQ(slot(), before);
-        EXPECT_TRUE(form->Command3[textTop]->text().isEmpty());
+        EXPECT_TRUE(form->layoutButtons[textTop]->text().isEmpty());
         EXPECT_EQ(editor().result(), QDialog::Rejected) << "the editor stays open";
     }
     // The element switched off is still the one being placed.
-    form->Check1[textTop]->setChecked(false);
-    editor().Text1[4]->setText(u"9"_s);
-    editor().Text1[2]->setText(u"12"_s);
+    form->elementBoxes[textTop]->setChecked(false);
+    editor().xRightEdit->setText(u"9"_s);
+    editor().borderWidthEdit->setText(u"12"_s);
     prompts.answer(Answer::Ok);
-    editor().Command1_Click(1);
+    editor().onSaveClicked();
     EXPECT_EQ(slot(), before);
     // Within the sheet it is taken.
-    editor().Text1[4]->setText(u"3.75"_s);
-    editor().Command1_Click(1);
+    editor().xRightEdit->setText(u"3.75"_s);
+    editor().onSaveClicked();
     EXPECT_DOUBLE_EQ(slot().xr, 3.75);
-    EXPECT_EQ(str(form->Command3[textTop]->text()), "C");
+    EXPECT_EQ(str(form->layoutButtons[textTop]->text()), "C");
 }
 
 TEST_F(ElementEditorTest, ExitLeavesTheSlotAsItWas)
 {
     const printing::PrintInfoRecord before = slot();
     editor().SetPrintInfo();
-    editor().Text1[0]->setText(u"Changed"_s);
-    editor().Text1[3]->setText(u"2"_s);
-    editor().Command1_Click(0);
+    editor().fontEdit->setText(u"Changed"_s);
+    editor().xLeftEdit->setText(u"2"_s);
+    editor().onExitClicked();
     EXPECT_EQ(slot(), before);
-    EXPECT_TRUE(form->Command3[textTop]->text().isEmpty());
+    EXPECT_TRUE(form->layoutButtons[textTop]->text().isEmpty());
     EXPECT_EQ(editor().result(), QDialog::Rejected);
 }
 
@@ -173,18 +173,18 @@ TEST_F(ElementEditorTest, DefaultsFillTheFieldsNotTheSlot)
     slot().xl = 0.75;
     const printing::PrintInfoRecord before = slot();
     editor().SetPrintInfo();
-    editor().Command1_Click(2);
+    editor().onDefaultsClicked();
 
-    EXPECT_EQ(str(editor().Text1[0]->text()), "Arial");
-    EXPECT_EQ(str(editor().Text1[3]->text()), "0.35");
+    EXPECT_EQ(str(editor().fontEdit->text()), "Arial");
+    EXPECT_EQ(str(editor().xLeftEdit->text()), "0.35");
     // A default caps value without its own option chooses none.
-    EXPECT_EQ(chosen(editor().Option2), -1);
+    EXPECT_EQ(chosen(editor().capsButtons), -1);
     EXPECT_EQ(slot(), before);
-    EXPECT_TRUE(form->Command3[textTop]->text().isEmpty());
+    EXPECT_TRUE(form->layoutButtons[textTop]->text().isEmpty());
     EXPECT_TRUE(prompts.shown().empty());
 
     // Saved, the defaults' caps leave the slot's own.
-    editor().Command1_Click(1);
+    editor().onSaveClicked();
     EXPECT_EQ(str(slot().font), "Arial");
     EXPECT_DOUBLE_EQ(slot().xl, 0.35);
     EXPECT_EQ(slot().caps, 1);
@@ -196,23 +196,23 @@ TEST_F(ElementEditorTest, DefaultsOfTheChosenStock)
     prompts.answer(Answer::Yes);
     chooseStock(2);
     editor().SetPrintInfo();
-    editor().Command1_Click(2);
+    editor().onDefaultsClicked();
     QSqlQuery& q = db().query(u"SELECT xl FROM DefPrintInfo WHERE LabelID = 2 AND seq = 5"_s);
     ASSERT_TRUE(q.next());
     const QString expected = QString::number(q.value(0).toDouble(), 'g', 15);
     q.finish();
-    EXPECT_EQ(str(editor().Text1[3]->text()), str(expected));
-    EXPECT_EQ(str(editor().Text1[0]->text()), "Arial");
+    EXPECT_EQ(str(editor().xLeftEdit->text()), str(expected));
+    EXPECT_EQ(str(editor().fontEdit->text()), "Arial");
 }
 
 TEST_F(ElementEditorTest, AMissingDefaultRowIsReportedAndChangesNothing)
 {
     db().execute(u"DELETE FROM DefPrintInfo WHERE LabelID = 1 AND seq = 5"_s);
     editor().SetPrintInfo();
-    editor().Text1[0]->setText(u"Typed Font"_s);
+    editor().fontEdit->setText(u"Typed Font"_s);
     const setup::PrintInfoFields before = editor().fields();
     prompts.answer(Answer::Ok);
-    editor().Command1_Click(2);
+    editor().onDefaultsClicked();
     EXPECT_EQ(prompts.texts(), QStringList{u"Error Loading Defaults"_s});
     EXPECT_TRUE(logHas(u"Error Loading PrintInfoDefaults: 1 Seq: 5"_s));
     EXPECT_EQ(editor().fields(), before);
@@ -223,7 +223,7 @@ TEST_F(ElementEditorTest, ABrokenDefaultRowIsLoggedWithoutAMessage)
     db().execute(u"UPDATE DefPrintInfo SET fontsize = NULL WHERE LabelID = 1 AND seq = 5"_s);
     editor().SetPrintInfo();
     const setup::PrintInfoFields before = editor().fields();
-    editor().Command1_Click(2);
+    editor().onDefaultsClicked();
     EXPECT_TRUE(prompts.shown().empty());
     EXPECT_TRUE(logHas(u"Error in Save Exit, Save or Defaults in PrintInfo Form: 2"_s));
     EXPECT_EQ(editor().fields(), before);

@@ -30,8 +30,8 @@ protected:
             throw std::runtime_error("cannot open the test database");
         context.CompID = company;
         context.logonUser = QStringLiteral("jdoe");
-        Combo2.setEditable(true);
-        Combo2.setInsertPolicy(QComboBox::NoInsert);
+        modelBox.setEditable(true);
+        modelBox.setInsertPolicy(QComboBox::NoInsert);
     }
 
     void addModel(const QString& model, int cartruck, int compid = company)
@@ -74,8 +74,8 @@ protected:
     QStringList entries() const
     {
         QStringList out;
-        for (int i = 0; i < Combo2.count(); ++i)
-            out << Combo2.itemText(i);
+        for (int i = 0; i < modelBox.count(); ++i)
+            out << modelBox.itemText(i);
         return out;
     }
 
@@ -84,7 +84,7 @@ protected:
 
     TempHome home;
     core::AppContext context;
-    QComboBox Combo2;
+    QComboBox modelBox;
 };
 
 } // namespace testing_support

@@ -28,13 +28,13 @@ protected:
     {
         const int index = entries().indexOf(model);
         ASSERT_GE(index, 0) << str(model);
-        Combo2.setCurrentIndex(index);
+        modelBox.setCurrentIndex(index);
     }
 
     QString selectedText() const
     {
-        const int index = setup::selectedModel(Combo2);
-        return index < 0 ? QString() : Combo2.itemText(index);
+        const int index = setup::selectedModel(modelBox);
+        return index < 0 ? QString() : modelBox.itemText(index);
     }
 
     ScriptedPrompter prompts;
@@ -49,17 +49,17 @@ TEST_F(ModelListTest, FillListsOnlyTheCompanysModelsInNameOrderWithTheirKind)
     addModel(u"F150"_s, 1);
     addModel(u"Accord"_s, 0, otherCompany);
 
-    setup::fillModelList(context, Combo2, QString());
+    setup::fillModelList(context, modelBox, QString());
 
     EXPECT_EQ(entries(), (QStringList{u"civic"_s, u"F150"_s, u"Ranger"_s}));
     std::vector<int> kinds;
-    for (int i = 0; i < Combo2.count(); ++i)
-        kinds.push_back(Combo2.itemData(i).toInt());
+    for (int i = 0; i < modelBox.count(); ++i)
+        kinds.push_back(modelBox.itemData(i).toInt());
     EXPECT_EQ(kinds, (std::vector<int>{0, 1, 1}));
-    EXPECT_EQ(Combo2.currentIndex(), -1);
-    EXPECT_EQ(str(Combo2.currentText()), "");
+    EXPECT_EQ(modelBox.currentIndex(), -1);
+    EXPECT_EQ(str(modelBox.currentText()), "");
     EXPECT_EQ(context.models.recordCount(), 3);
-    EXPECT_TRUE(Combo2.updatesEnabled());
+    EXPECT_TRUE(modelBox.updatesEnabled());
 }
 
 struct SelectCase {
@@ -77,12 +77,12 @@ TEST_P(FillSelects, OnlyAnEntryOfExactlyThatName)
     addModel(u"CIVIC"_s, 1);
     addModel(u"F150"_s, 1);
 
-    setup::fillModelList(context, Combo2, c.select);
+    setup::fillModelList(context, modelBox, c.select);
 
     EXPECT_EQ(str(selectedText()), str(c.selected));
-    EXPECT_EQ(str(Combo2.currentText()), str(c.selected));
+    EXPECT_EQ(str(modelBox.currentText()), str(c.selected));
     if (!c.selected.isEmpty()) {
-        EXPECT_EQ(Combo2.currentData().toInt(), c.selected == u"Civic"_s ? 0 : 1);
+        EXPECT_EQ(modelBox.currentData().toInt(), c.selected == u"Civic"_s ? 0 : 1);
     }
 }
 
@@ -101,26 +101,26 @@ TEST_F(ModelListTest, RefillReplacesTheEntriesAndTheSelection)
 {
     addModel(u"F150"_s, 1);
     addModel(u"Ranger"_s, 1);
-    setup::fillModelList(context, Combo2, u"F150"_s);
+    setup::fillModelList(context, modelBox, u"F150"_s);
     context.db.execute(u"DELETE FROM Models WHERE model = 'F150'"_s);
 
-    setup::fillModelList(context, Combo2, QString());
+    setup::fillModelList(context, modelBox, QString());
 
     EXPECT_EQ(entries(), QStringList{u"Ranger"_s});
-    EXPECT_EQ(Combo2.currentIndex(), -1);
-    EXPECT_EQ(str(Combo2.currentText()), "");
+    EXPECT_EQ(modelBox.currentIndex(), -1);
+    EXPECT_EQ(str(modelBox.currentText()), "");
 }
 
 TEST_F(ModelListTest, FillThatCannotReadLeavesAnEmptyBoxAndALogLine)
 {
     addModel(u"F150"_s, 1);
-    setup::fillModelList(context, Combo2, u"F150"_s);
+    setup::fillModelList(context, modelBox, u"F150"_s);
     breakModelsTable();
 
-    setup::fillModelList(context, Combo2, u"F150"_s);
+    setup::fillModelList(context, modelBox, u"F150"_s);
 
-    EXPECT_EQ(Combo2.count(), 0);
-    EXPECT_TRUE(Combo2.updatesEnabled());
+    EXPECT_EQ(modelBox.count(), 0);
+    EXPECT_TRUE(modelBox.updatesEnabled());
     const QStringList log = home.errorLogLines();
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].startsWith(u"Msg: Error in fillModelList"_s)) << str(log[0]);
@@ -129,12 +129,12 @@ TEST_F(ModelListTest, FillThatCannotReadLeavesAnEmptyBoxAndALogLine)
 TEST_F(ModelListTest, TypingOverAChosenEntryLeavesNoneSelected)
 {
     addModel(u"F150"_s, 1);
-    setup::fillModelList(context, Combo2, u"F150"_s);
-    ASSERT_EQ(setup::selectedModel(Combo2), 0);
+    setup::fillModelList(context, modelBox, u"F150"_s);
+    ASSERT_EQ(setup::selectedModel(modelBox), 0);
 
-    Combo2.setEditText(u"F15"_s);
+    modelBox.setEditText(u"F15"_s);
 
-    EXPECT_EQ(setup::selectedModel(Combo2), -1);
+    EXPECT_EQ(setup::selectedModel(modelBox), -1);
 }
 
 // Checking a typed model.
@@ -154,15 +154,15 @@ TEST_P(CheckKnown, SelectsWithoutAsking)
     const KnownCase& c = GetParam();
     addModel(u"F150"_s, 1);
     addModel(u"Ranger"_s, 1);
-    setup::fillModelList(context, Combo2, QString());
+    setup::fillModelList(context, modelBox, QString());
     if (!c.chosenFirst.isEmpty())
         choose(c.chosenFirst);
-    Combo2.setEditText(c.typed);
+    modelBox.setEditText(c.typed);
 
-    EXPECT_EQ(setup::checkTypedModel(context, Combo2, nullptr), setup::ModelFocus::Unchanged);
+    EXPECT_EQ(setup::checkTypedModel(context, modelBox, nullptr), setup::ModelFocus::Unchanged);
 
     EXPECT_TRUE(prompts.shown().empty());
-    EXPECT_EQ(str(Combo2.currentText()), str(c.text));
+    EXPECT_EQ(str(modelBox.currentText()), str(c.text));
     EXPECT_EQ(str(selectedText()), str(c.selected));
     EXPECT_EQ(modelNames(), (QStringList{u"F150"_s, u"Ranger"_s}));
 }
@@ -184,9 +184,9 @@ protected:
     CheckUnknown()
     {
         addModel(u"F150"_s, 1);
-        setup::fillModelList(context, Combo2, u"F150"_s);
+        setup::fillModelList(context, modelBox, u"F150"_s);
         mainWindow.show();
-        Combo2.setEditText(u"  Nova "_s);
+        modelBox.setEditText(u"  Nova "_s);
     }
 
     void expectQuestion()
@@ -204,12 +204,12 @@ TEST_F(CheckUnknown, NoKeepsTheTrimmedTextUnselectedInTheBox)
 {
     prompts.answer(Answer::No);
 
-    EXPECT_EQ(setup::checkTypedModel(context, Combo2, &mainWindow), setup::ModelFocus::ModelBox);
+    EXPECT_EQ(setup::checkTypedModel(context, modelBox, &mainWindow), setup::ModelFocus::ModelBox);
 
     expectQuestion();
     EXPECT_EQ(prompts.shown().size(), 1u);
-    EXPECT_EQ(str(Combo2.currentText()), "Nova");
-    EXPECT_EQ(Combo2.currentIndex(), -1);
+    EXPECT_EQ(str(modelBox.currentText()), "Nova");
+    EXPECT_EQ(modelBox.currentIndex(), -1);
     EXPECT_TRUE(mainWindow.isVisible());
     EXPECT_EQ(modelNames(), QStringList{u"F150"_s});
 }
@@ -222,14 +222,14 @@ TEST_F(CheckUnknown, YesAddsThroughTheDialogWhileTheMainWindowIsHidden)
         .answerModal([&](QWidget& window) {
             auto& dialog = dynamic_cast<setup::AddModelDialog&>(window);
             mainWindowHidden = !mainWindow.isVisible();
-            nameOffered = dialog.Text1->text();
-            dialog.Combo1->setCurrentIndex(1);
-            dialog.Command1_Click();
+            nameOffered = dialog.nameEdit->text();
+            dialog.kindBox->setCurrentIndex(1);
+            dialog.onAddClicked();
             return dialog.result();
         })
         .answer(Answer::Yes);
 
-    EXPECT_EQ(setup::checkTypedModel(context, Combo2, &mainWindow), setup::ModelFocus::Msrp);
+    EXPECT_EQ(setup::checkTypedModel(context, modelBox, &mainWindow), setup::ModelFocus::Msrp);
 
     expectQuestion();
     EXPECT_TRUE(prompts.allAnswered());
@@ -237,7 +237,7 @@ TEST_F(CheckUnknown, YesAddsThroughTheDialogWhileTheMainWindowIsHidden)
     EXPECT_TRUE(mainWindow.isVisible());
     EXPECT_EQ(str(nameOffered), "Nova");
     EXPECT_EQ(str(selectedText()), "Nova");
-    EXPECT_EQ(Combo2.currentData().toInt(), 1);
+    EXPECT_EQ(modelBox.currentData().toInt(), 1);
     EXPECT_EQ(modelNames(), (QStringList{u"F150"_s, u"Nova"_s}));
 }
 
@@ -245,15 +245,15 @@ TEST_F(CheckUnknown, YesThenCancelSendsTheFocusBackToTheBox)
 {
     prompts.answer(Answer::Yes).answerModal([](QWidget& window) {
         auto& dialog = dynamic_cast<setup::AddModelDialog&>(window);
-        dialog.Command2_Click();
+        dialog.onCancelClicked();
         return dialog.result();
     });
 
-    EXPECT_EQ(setup::checkTypedModel(context, Combo2, &mainWindow), setup::ModelFocus::ModelBox);
+    EXPECT_EQ(setup::checkTypedModel(context, modelBox, &mainWindow), setup::ModelFocus::ModelBox);
 
     EXPECT_TRUE(prompts.allAnswered());
     EXPECT_TRUE(mainWindow.isVisible());
-    EXPECT_EQ(setup::selectedModel(Combo2), -1);
+    EXPECT_EQ(setup::selectedModel(modelBox), -1);
     EXPECT_EQ(modelNames(), QStringList{u"F150"_s});
 }
 
@@ -262,12 +262,12 @@ TEST_F(CheckUnknown, YesThenCancelSendsTheFocusBackToTheBox)
 TEST_F(ModelListTest, DeleteWithoutAChosenModelDoesNothing)
 {
     addModel(u"F150"_s, 1);
-    setup::fillModelList(context, Combo2, QString());
-    setup::deleteModel(context, Combo2);
+    setup::fillModelList(context, modelBox, QString());
+    setup::deleteModel(context, modelBox);
 
     choose(u"F150"_s);
-    Combo2.setEditText(u"F150 XL"_s);
-    setup::deleteModel(context, Combo2);
+    modelBox.setEditText(u"F150 XL"_s);
+    setup::deleteModel(context, modelBox);
 
     EXPECT_TRUE(prompts.shown().empty());
     EXPECT_EQ(modelNames(), QStringList{u"F150"_s});
@@ -276,10 +276,10 @@ TEST_F(ModelListTest, DeleteWithoutAChosenModelDoesNothing)
 TEST_F(ModelListTest, DeleteAnsweredNoKeepsTheModel)
 {
     addModel(u"F150"_s, 1);
-    setup::fillModelList(context, Combo2, u"F150"_s);
+    setup::fillModelList(context, modelBox, u"F150"_s);
     prompts.answer(Answer::No);
 
-    setup::deleteModel(context, Combo2);
+    setup::deleteModel(context, modelBox);
 
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(str(prompts.shown()[0].text), "Delete Model: F150");
@@ -294,10 +294,10 @@ TEST_F(ModelListTest, DeleteRemovesEveryCaseOfTheNameInThisCompanyAndCountsThem)
     addModel(u"CIVIC"_s, 0);
     addModel(u"F150"_s, 1);
     addModel(u"Civic"_s, 0, otherCompany);
-    setup::fillModelList(context, Combo2, u"Civic"_s);
+    setup::fillModelList(context, modelBox, u"Civic"_s);
     prompts.answer(Answer::Yes).answer(Answer::Ok);
 
-    setup::deleteModel(context, Combo2);
+    setup::deleteModel(context, modelBox);
 
     ASSERT_EQ(prompts.shown().size(), 2u);
     EXPECT_EQ(str(prompts.shown()[1].text), "Civic Deleted, Cnt: 2");
@@ -305,16 +305,16 @@ TEST_F(ModelListTest, DeleteRemovesEveryCaseOfTheNameInThisCompanyAndCountsThem)
     EXPECT_EQ(modelNames(), QStringList{u"F150"_s});
     EXPECT_EQ(modelNames(otherCompany), QStringList{u"Civic"_s});
     EXPECT_EQ(entries(), QStringList{u"F150"_s});
-    EXPECT_EQ(Combo2.currentIndex(), -1);
+    EXPECT_EQ(modelBox.currentIndex(), -1);
 }
 
 TEST_F(ModelListTest, DeleteHandlesAQuoteInTheName)
 {
     addModel(u"Smith's Sport"_s, 1);
-    setup::fillModelList(context, Combo2, u"Smith's Sport"_s);
+    setup::fillModelList(context, modelBox, u"Smith's Sport"_s);
     prompts.answer(Answer::Yes).answer(Answer::Ok);
 
-    setup::deleteModel(context, Combo2);
+    setup::deleteModel(context, modelBox);
 
     EXPECT_EQ(str(prompts.shown().back().text), "Smith's Sport Deleted, Cnt: 1");
     EXPECT_TRUE(modelNames().isEmpty());
@@ -323,12 +323,12 @@ TEST_F(ModelListTest, DeleteHandlesAQuoteInTheName)
 TEST_F(ModelListTest, DeleteOfAModelAlreadyGoneSaysSo)
 {
     addModel(u"F150"_s, 1);
-    setup::fillModelList(context, Combo2, u"F150"_s);
+    setup::fillModelList(context, modelBox, u"F150"_s);
     // Another workstation got there first.
     context.db.execute(u"DELETE FROM Models"_s);
     prompts.answer(Answer::Yes).answer(Answer::Ok);
 
-    setup::deleteModel(context, Combo2);
+    setup::deleteModel(context, modelBox);
 
     ASSERT_EQ(prompts.shown().size(), 2u);
     EXPECT_EQ(str(prompts.shown()[1].text), "Could not Delete Model: F150");
@@ -338,11 +338,11 @@ TEST_F(ModelListTest, DeleteOfAModelAlreadyGoneSaysSo)
 TEST_F(ModelListTest, DeleteThatFailsIsLoggedWithoutAMessage)
 {
     addModel(u"F150"_s, 1);
-    setup::fillModelList(context, Combo2, u"F150"_s);
+    setup::fillModelList(context, modelBox, u"F150"_s);
     breakModelsTable();
     prompts.answer(Answer::Yes);
 
-    setup::deleteModel(context, Combo2);
+    setup::deleteModel(context, modelBox);
 
     EXPECT_EQ(prompts.shown().size(), 1u);
     const QStringList log = home.errorLogLines();

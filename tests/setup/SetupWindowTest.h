@@ -81,29 +81,29 @@ protected:
     QStringList companyEntries() const
     {
         QStringList out;
-        for (int i = 0; i < form->Combo2->count(); ++i)
-            out << form->Combo2->itemText(i);
+        for (int i = 0; i < form->companyBox->count(); ++i)
+            out << form->companyBox->itemText(i);
         return out;
     }
 
     QString marks() const
     {
         QString out;
-        for (QPushButton* b : form->Command3)
+        for (QPushButton* b : form->layoutButtons)
             out += b->text().isEmpty() ? u"."_s : b->text();
         return out;
     }
 
     void chooseStock(int labelId)
     {
-        form->Combo3->setCurrentIndex(form->Combo3->findData(labelId));
-        form->Combo3_Click();
+        form->labelStockBox->setCurrentIndex(form->labelStockBox->findData(labelId));
+        form->onLabelStockChosen();
     }
 
     void typeCompanyName(const QString& name)
     {
-        form->Combo2->setEditText(name);
-        form->Combo2_Change();
+        form->companyBox->setEditText(name);
+        form->onCompanyNameTyped();
     }
 
     bool logHas(const QString& text) const

@@ -118,40 +118,41 @@ private:
 int setUpFirstCompany(QWidget& w)
 {
     auto& form = dynamic_cast<setup::CompanySetupWindow&>(w);
-    EXPECT_EQ(str(form.Combo2->currentText()), "Add New");
+    EXPECT_EQ(str(form.companyBox->currentText()), "Add New");
     EXPECT_FALSE(form.chosenLabelId());
 
-    form.Combo2->setEditText(u"  "_s + dealer);
-    form.Combo2_Change();
-    const std::pair<int, QString> texts[] = {
-        {1, u"100 Main Street"_s},
-        {2, u"Springfield, IL 62701"_s},
-        {3, u"(217) 555-0100"_s},
-        {4, u"Dealer Installed Options"_s},
-        {6, u"Stock #:"_s},
-        {7, u"Model:"_s},
-        {8, u"VIN:"_s},
-        {9, u"Service Agreement:"_s},
-        {10, u"MSRP"_s},
-        {11, u"Total"_s},
-        {13, u"Prices exclude tax, title and license."_s},
+    form.companyBox->setEditText(u"  "_s + dealer);
+    form.onCompanyNameTyped();
+    using Field = setup::CompanySetupWindow::Field;
+    const std::pair<Field, QString> texts[] = {
+        {Field::Address, u"100 Main Street"_s},
+        {Field::CityStateZip, u"Springfield, IL 62701"_s},
+        {Field::Phone, u"(217) 555-0100"_s},
+        {Field::TextTop, u"Dealer Installed Options"_s},
+        {Field::StockNumberCaption, u"Stock #:"_s},
+        {Field::ModelCaption, u"Model:"_s},
+        {Field::VinCaption, u"VIN:"_s},
+        {Field::ServiceAgreementCaption, u"Service Agreement:"_s},
+        {Field::MsrpCaption, u"MSRP"_s},
+        {Field::TotalCaption, u"Total"_s},
+        {Field::Disclaimer, u"Prices exclude tax, title and license."_s},
     };
-    for (const auto& [index, text] : texts)
-        form.setText1(index, text);
-    for (QCheckBox* element : form.Check1)
+    for (const auto& [field, text] : texts)
+        form.setFieldText(field, text);
+    for (QCheckBox* element : form.elementBoxes)
         element->setChecked(true);
 
     // The first stock on the list: the company has no layout of its own yet,
     // so its defaults are offered.
-    form.Combo3->setCurrentIndex(form.Combo3->findData(1));
-    form.Combo3_Click();
+    form.labelStockBox->setCurrentIndex(form.labelStockBox->findData(1));
+    form.onLabelStockChosen();
     EXPECT_EQ(form.chosenLabelId(), 1);
-    EXPECT_EQ(str(form.Command3[0]->text()), "D") << "the stock's default layout was taken";
+    EXPECT_EQ(str(form.layoutButtons[0]->text()), "D") << "the stock's default layout was taken";
 
-    form.Combo1->setCurrentIndex(form.Combo1->findText(printing::pdfPrinterName));
-    form.setText1(14, u"4.25"_s);
+    form.printerBox->setCurrentIndex(form.printerBox->findText(printing::pdfPrinterName));
+    form.columnDistanceEdit->setText(u"4.25"_s);
     // X Adj and Y Adj stay as the window offers them for a new company: empty.
-    form.Command1->click();
+    form.saveButton->click();
     return form.result();
 }
 
@@ -290,9 +291,9 @@ TEST_F(NewcomerRoad, FromAnEmptyDirectoryToACorrectedSticker)
     prompts.answer(Answer::Yes)
         .answerModal([](QWidget& w) {
             auto& dialog = dynamic_cast<setup::AddModelDialog&>(w);
-            EXPECT_EQ(str(dialog.Text1->text()), "Accord");
-            dialog.Combo1->setCurrentIndex(0); // Car
-            dialog.Command1->click();
+            EXPECT_EQ(str(dialog.nameEdit->text()), "Accord");
+            dialog.kindBox->setCurrentIndex(0); // Car
+            dialog.addButton->click();
             return dialog.result();
         })
         .answer(Answer::Yes);
@@ -444,9 +445,9 @@ TEST(FirstStart, ClosingTheSetupWindowUnsavedEndsStartUp)
     prompts
         .answerModal([](QWidget& w) {
             auto& form = dynamic_cast<setup::CompanySetupWindow&>(w);
-            form.Combo2->setEditText(u"Half-typed Motors"_s);
-            form.Combo2_Change();
-            form.Command2->click();
+            form.companyBox->setEditText(u"Half-typed Motors"_s);
+            form.onCompanyNameTyped();
+            form.cancelButton->click();
             return form.result();
         })
         .answer(Answer::Ok)
