@@ -288,7 +288,7 @@ void measureLookupsAndSaves(int runs)
 
         const int itemLines = window->itemList->count();
         const double msrp = vehicles::msrpAmount(window->msrpEdit->text()).value_or(0) + 1;
-        window->msrpEdit->setText(printing::jCur(msrp));
+        window->msrpEdit->setText(printing::formatCurrency(msrp));
         t0 = nowNs();
         window->save();
         saves.ns.push_back(nowNs() - t0);

@@ -277,7 +277,7 @@ void CatalogueWindow::loadRow(int row)
     partNumberEdit->setEnabled(false);
     descriptionEdit->setText(items.value(u"desc"_s).toString());
     includesLineEdit->clear();
-    amountEdit->setText(printing::jCur(items.value(u"amount"_s).toDouble()));
+    amountEdit->setText(printing::formatCurrency(items.value(u"amount"_s).toDouble()));
     positionBox->setCurrentIndex(bandIndex(items.value(u"pos"_s)));
     const QVariant status = items.value(u"status"_s);
     (!status.isNull() && status.toInt() == defaultItem ? defaultYesButton : defaultNoButton)

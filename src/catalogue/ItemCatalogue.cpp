@@ -70,7 +70,7 @@ QString itemListLine(const QString& pn, const QString& desc, const QVariant& amo
 {
     QString line = padRight(pn.left(10), 12);
     line += padRight(desc.left(18), 20);
-    line += printing::jCur(amount.toDouble()).rightJustified(9, u' ');
+    line += printing::formatCurrency(amount.toDouble()).rightJustified(9, u' ');
     line += u"    "_s;
     line += bandAbbreviation(pos);
     if (!status.isNull() && status.toInt() == defaultItem)

@@ -227,7 +227,7 @@ QString shapedText(const printing::PrintInfoRecord& record, const QVariant& fiel
 {
     if (flags & PriceFlag) {
         const std::optional<double> value = amountOf(field, text);
-        text = value ? u"$"_s + jCur(*value) : u"$0.00"_s;
+        text = value ? u"$"_s + formatCurrency(*value) : u"$0.00"_s;
     } else if (flags & IncludesHeadingFlag) {
         text = u"Includes:"_s;
     }

@@ -96,7 +96,7 @@ QString trimBlanks(const QString& text)
     return text.mid(first, last - first);
 }
 
-QString jCur(double value)
+QString formatCurrency(double value)
 {
     QString result;
     try {

@@ -10,7 +10,7 @@ namespace printing {
 // (19.999 gives "20.00", -2.675 gives "-2.68"); more than 18 integer digits
 // give "To Large". Never throws: a value that cannot be written (not finite)
 // is logged and gives what was built so far.
-QString jCur(double value);
+QString formatCurrency(double value);
 
 // Upper-cases text in place and returns its digits 0 to 9, "." and ",".
 QString JustNum(QString& text);

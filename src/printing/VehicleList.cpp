@@ -18,7 +18,7 @@ QString padded(const QString& text, qsizetype width)
 
 QString amountField(const core::ResultSet& vehicles, const QString& column)
 {
-    return u"$"_s + padded(jCur(vehicles.value(column).toDouble()), 10);
+    return u"$"_s + padded(formatCurrency(vehicles.value(column).toDouble()), 10);
 }
 
 } // namespace

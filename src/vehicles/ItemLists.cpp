@@ -25,7 +25,8 @@ QString bandText(int pos)
 QString catalogueLine(const CatalogueItem& item)
 {
     QString line = item.pn.left(10).leftJustified(11) + item.desc.left(20).leftJustified(21) +
-                   (u'$' + printing::jCur(item.amount)).rightJustified(10) + bandText(item.pos);
+                   (u'$' + printing::formatCurrency(item.amount)).rightJustified(10) +
+                   bandText(item.pos);
     if (item.status == 2)
         line += u" Y"_s;
     return line;

@@ -120,7 +120,7 @@ void MainWindow::showVehicle()
     stockNumberEdit->setText(vehicle.stockNumber);
     vinEdit->setText(vehicle.vin);
     selectStoredModel(row.value(u"model"_s).toString());
-    msrpEdit->setText(printing::jCur(row.value(u"msrp"_s).toDouble()));
+    msrpEdit->setText(printing::formatCurrency(row.value(u"msrp"_s).toDouble()));
     vehicle.lines = openItemLines(m_context, vehicle.key);
     showItemLines(vehicle.lines);
     m_loaded = std::move(vehicle);

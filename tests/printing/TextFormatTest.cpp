@@ -11,8 +11,8 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
+using printing::formatCurrency;
 using printing::InitCaps;
-using printing::jCur;
 using printing::JustNum;
 
 namespace {
@@ -34,7 +34,7 @@ void expectAmounts(const std::vector<AmountCase>& cases)
 {
     for (const AmountCase& c : cases) {
         SCOPED_TRACE(QString::number(c.value, 'g', 17).toStdString());
-        EXPECT_EQ(str(jCur(c.value)), str(c.expected));
+        EXPECT_EQ(str(formatCurrency(c.value)), str(c.expected));
     }
 }
 
@@ -118,7 +118,7 @@ TEST_F(TextFormatTest, JCurLogsAValueThatIsNotANumber)
                              -std::numeric_limits<double>::infinity(),
                              std::numeric_limits<double>::quiet_NaN()};
     for (const double value : values)
-        EXPECT_EQ(str(jCur(value)), "");
+        EXPECT_EQ(str(formatCurrency(value)), "");
 
     const QStringList lines = home.errorLogLines();
     ASSERT_EQ(lines.size(), 3);
