@@ -5,10 +5,10 @@
 //
 // Usage: window_bench HOME [RUNS]   (HOME from make_bench_data)
 #include "core/AppContext.h"
-#include "core/Startup.h"
 #include "printing/QtPrinterSystem.h"
 #include "printing/TextFormat.h"
 #include "setup/ModelList.h"
+#include "startup/Startup.h"
 #include "ui/Prompts.h"
 #include "vehicles/MainWindow.h"
 #include "vehicles/VehicleRecords.h"
@@ -114,7 +114,7 @@ StartupTimes startWindow(core::AppContext& context, printing::QtPrinterSystem& p
     t.beforeLoad = nowNs();
     QString reason;
     const auto noCompanySetup = [] { fail(u"the company or its layout is missing"_s); };
-    if (!core::loadProgramContext(context, noCompanySetup, &reason))
+    if (!startup::loadProgramContext(context, noCompanySetup, &reason))
         fail(u"start-up failed: "_s + reason);
     t.loaded = nowNs();
     window = std::make_unique<vehicles::MainWindow>(context, printers);

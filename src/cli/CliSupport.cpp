@@ -3,8 +3,8 @@
 #include "core/AppContext.h"
 #include "core/ErrorLog.h"
 #include "core/Settings.h"
-#include "core/Startup.h"
 #include "printing/QtPrinterSystem.h"
+#include "startup/Startup.h"
 
 using namespace Qt::StringLiterals;
 
@@ -79,7 +79,7 @@ int printStickers(const PrintRequest& request, Streams& io)
     // The reason goes to the screen too, as the log may not be writable.
     QString reason;
     const auto noCompanySetup = [] {};
-    if (!core::loadProgramContext(context, noCompanySetup, &reason)) {
+    if (!startup::loadProgramContext(context, noCompanySetup, &reason)) {
         io.err << "placard-cli: cannot start" << (reason.isEmpty() ? QString() : u": "_s + reason)
                << "; see " << core::errorLogPath() << '\n';
         return Failure;

@@ -2,9 +2,9 @@
 
 #include "core/AppContext.h"
 #include "core/Settings.h"
-#include "core/Startup.h"
 #include "import/ReportImportCommand.h"
 #include "import/ReportImportFeedback.h"
+#include "startup/Startup.h"
 #include "ui/Prompts.h"
 
 #include <cstdio>
@@ -170,7 +170,7 @@ int runImport(const QStringList& args, Streams& io)
     UnattendedPrompter prompter(io.err);
     core::AppContext context;
     QString reason;
-    if (!core::loadProgramContext(
+    if (!startup::loadProgramContext(
             context, [] {}, &reason)) {
         io.err << "placard-cli: cannot start" << (reason.isEmpty() ? QString() : u": "_s + reason)
                << '\n';

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/Database.h"
+#include "core/Layout.h"
 #include "core/ResultSet.h"
-#include "printing/Layout.h"
 
 #include <QString>
 
@@ -25,8 +25,8 @@ struct AppContext {
     ResultSet models{db};
     ResultSet company{db};
 
-    printing::LayoutTable layout{};
-    printing::LabelStock labelStock{};
+    core::LayoutTable layout{};
+    core::LabelStock labelStock{};
 
     // Set while the main window rewrites its lists, so their events do nothing.
     quint8 listSyncBusy = 0;

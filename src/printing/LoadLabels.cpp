@@ -57,9 +57,9 @@ qint16 requiredShort(const core::ResultSet& rows, const QString& column)
     return qint16(qRound(value));
 }
 
-LabelStock readStock(core::ResultSet& rows)
+core::LabelStock readStock(core::ResultSet& rows)
 {
-    LabelStock stock;
+    core::LabelStock stock;
     stock.width = requiredInRange(rows, u"width"_s, 0, maxInches);
     if (stock.width == 0) {
         stock.height = requiredInRange(rows, u"height"_s, 1, maxPaperSizeCode);
@@ -108,10 +108,10 @@ void openElementRows(core::AppContext& context, core::ResultSet& rows, qint16 la
 
 // Fills table only when exactly 23 rows load.
 bool loadElements(core::AppContext& context, core::ResultSet& rows, qint16 labelId,
-                  qint16 fromCompany, LayoutTable& table)
+                  qint16 fromCompany, core::LayoutTable& table)
 {
     openElementRows(context, rows, labelId, fromCompany);
-    LayoutTable loaded{};
+    core::LayoutTable loaded{};
     size_t count = 0;
     for (; !rows.eof(); rows.moveNext()) {
         if (count == loaded.size())
@@ -119,7 +119,7 @@ bool loadElements(core::AppContext& context, core::ResultSet& rows, qint16 label
         loaded[count++] = readPrintInfoRecord(rows);
     }
     core::CloseResultSet(rows);
-    if (count != layoutElementCount)
+    if (count != core::layoutElementCount)
         return false;
     table = loaded;
     return true;
@@ -127,9 +127,9 @@ bool loadElements(core::AppContext& context, core::ResultSet& rows, qint16 label
 
 } // namespace
 
-PrintInfoRecord readPrintInfoRecord(const core::ResultSet& rows)
+core::PrintInfoRecord readPrintInfoRecord(const core::ResultSet& rows)
 {
-    PrintInfoRecord r;
+    core::PrintInfoRecord r;
     r.seq = requiredShort(rows, u"seq"_s);
     r.type = requiredShort(rows, u"type"_s);
     r.xl = requiredInches(rows, u"xl"_s);
@@ -168,7 +168,8 @@ double checkedInches(const QVariant& value, const QString& name, const QString& 
     return checkedRange(number, name, -maxInches, maxInches, source);
 }
 
-qint16 LoadLabels(core::AppContext& context, LayoutTable& table, qint16 labelId, qint16 fromCompany)
+qint16 LoadLabels(core::AppContext& context, core::LayoutTable& table, qint16 labelId,
+                  qint16 fromCompany)
 {
     core::ResultSet rows(context.db);
     // Called inside the catch too, so the log line carries the error's details.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/Layout.h"
+#include "core/Layout.h"
 
 #include <QVariant>
 
@@ -37,7 +37,7 @@ double checkedInches(const QVariant& value, const QString& name, const QString& 
 // The layout record of the result set's current row (PrintInfo or
 // DefPrintInfo). Throws core::PlacardError naming a column that is null, not a
 // number, or out of bounds.
-PrintInfoRecord readPrintInfoRecord(const core::ResultSet& rows);
+core::PrintInfoRecord readPrintInfoRecord(const core::ResultSet& rows);
 
 // Loads the label stock settings into context.labelStock and the 23 layout rows
 // of that stock into table: the current company's own rows when fromCompany is
@@ -46,7 +46,7 @@ PrintInfoRecord readPrintInfoRecord(const core::ResultSet& rows);
 // when the rows then fail; a stock row with a value out of bounds leaves them
 // as they were. A number out of bounds is logged by column and value before
 // the failure.
-qint16 LoadLabels(core::AppContext& context, LayoutTable& table, qint16 labelId,
+qint16 LoadLabels(core::AppContext& context, core::LayoutTable& table, qint16 labelId,
                   qint16 fromCompany);
 
 } // namespace printing

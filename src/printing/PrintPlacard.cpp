@@ -56,7 +56,7 @@ double columnDistance(const core::AppContext& context)
 ElementSwitches switchesOf(const core::ResultSet& company)
 {
     ElementSwitches prints;
-    for (int n = 0; n < layoutElementCount; ++n) {
+    for (int n = 0; n < core::layoutElementCount; ++n) {
         const QVariant t = company.value(u"t"_s + QString::number(n));
         prints[size_t(n)] = t.isNull() ? n != 1 : t.toDouble() == 1;
     }

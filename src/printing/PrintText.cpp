@@ -222,7 +222,7 @@ QString withoutControls(const QString& text)
     return out;
 }
 
-QString shapedText(const printing::PrintInfoRecord& record, const QVariant& field, qint16 flags,
+QString shapedText(const core::PrintInfoRecord& record, const QVariant& field, qint16 flags,
                    QString text)
 {
     if (flags & PriceFlag) {
@@ -254,7 +254,7 @@ bool smallerFont(qint16 flags)
     return !(flags & (PriceFlag | IncludesHeadingFlag)) && (flags & IncludesLineFlag);
 }
 
-void setElementFont(Page& page, const PrintInfoRecord& record, qint16 flags)
+void setElementFont(Page& page, const core::PrintInfoRecord& record, qint16 flags)
 {
     page.setFont(record.font, record.fontsize, record.bold != 0, record.underline != 0);
     if (smallerFont(flags))
@@ -264,7 +264,7 @@ void setElementFont(Page& page, const PrintInfoRecord& record, qint16 flags)
 // The lines of a text element in a box boxWidth wide, in the page's font. A
 // one-line element that cannot shrink to fit has none; a wrapped one that
 // needs more than maxLines throws.
-std::vector<Line> fitLines(Page& page, const PrintInfoRecord& record, const QString& text,
+std::vector<Line> fitLines(Page& page, const core::PrintInfoRecord& record, const QString& text,
                            double boxWidth)
 {
     if (record.type == 0)
@@ -316,7 +316,8 @@ bool printJustified(Page& page, const Line& line, double x, double top, double b
 
 // Places the lines by alignment and advances the running offset; returns the
 // start of the last line placed.
-double placeLines(Page& page, const PrintInfoRecord& record, const Fitted& f, qint32& runningOffset)
+double placeLines(Page& page, const core::PrintInfoRecord& record, const Fitted& f,
+                  qint32& runningOffset)
 {
     const double boxWidth = f.xr - f.x;
     double lastStart = f.x;
@@ -358,7 +359,8 @@ double placeLines(Page& page, const PrintInfoRecord& record, const Fitted& f, qi
     return lastStart;
 }
 
-void printMark(Page& page, const PrintInfoRecord& record, double x, double lastStart, double t0)
+void printMark(Page& page, const core::PrintInfoRecord& record, double x, double lastStart,
+               double t0)
 {
     page.setUnderline(false);
     const bool fromLine = record.alignment == 1 || record.alignment == 2;
@@ -368,7 +370,7 @@ void printMark(Page& page, const PrintInfoRecord& record, double x, double lastS
         page.print(u"*"_s);
 }
 
-void drawBorder(core::AppContext& context, Page& page, const PrintInfoRecord& record,
+void drawBorder(core::AppContext& context, Page& page, const core::PrintInfoRecord& record,
                 double columnOffset, double t0)
 {
     page.setTransparentFill();
@@ -391,7 +393,7 @@ void printElement(core::AppContext& context, Page& page, qint16 element, const Q
     const QString raw = field.isNull() ? QString() : trimBlanks(field.toString());
     if (raw.isEmpty())
         return;
-    const PrintInfoRecord& record = context.layout.at(size_t(element));
+    const core::PrintInfoRecord& record = context.layout.at(size_t(element));
     if (context.company.isNull(u"xadj"_s))
         throw core::PlacardError(94, u"Invalid use of Null"_s, u"PrintText"_s);
 
@@ -430,7 +432,7 @@ void printElement(core::AppContext& context, Page& page, qint16 element, const Q
 
 } // namespace
 
-bool printsWhole(Page& page, const PrintInfoRecord& record, const QString& text, qint16 flags)
+bool printsWhole(Page& page, const core::PrintInfoRecord& record, const QString& text, qint16 flags)
 {
     const QString raw = trimBlanks(text);
     if (raw.isEmpty() || (record.type != 0 && record.type != 1))

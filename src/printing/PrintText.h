@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ErrorLog.h"
-#include "printing/Layout.h"
+#include "core/Layout.h"
 
 #include <QVariant>
 
@@ -57,7 +57,8 @@ void PrintText(core::AppContext& context, Page& page, qint16 element, const QVar
 // (type 0) at 1 point or more; an element of another type takes any text.
 // Measured on page as PrintText measures, from the element's own box; its
 // switch and the page's height are not looked at.
-bool printsWhole(Page& page, const PrintInfoRecord& record, const QString& text, qint16 flags);
+bool printsWhole(Page& page, const core::PrintInfoRecord& record, const QString& text,
+                 qint16 flags);
 
 // Whether an includes line prints whole under its item in the current
 // layout; a longer one would be left off the sticker.

@@ -21,12 +21,12 @@ struct Extent {
 };
 
 // A border's pen is in printer dots of 1/600 inch and straddles the box's edge.
-double halfPen(const PrintInfoRecord& r)
+double halfPen(const core::PrintInfoRecord& r)
 {
     return r.border != 0 ? r.borderwidth / 1200.0 : 0;
 }
 
-Extent extentOf(const PrintInfoRecord& r, int element)
+Extent extentOf(const core::PrintInfoRecord& r, int element)
 {
     Extent e{std::min(r.xl, r.xr), std::max(r.xl, r.xr), r.yb, r.yb};
     const bool text = r.type == 0 || r.type == 1;
@@ -69,8 +69,8 @@ Extent placed(Extent e, double dx, double dy)
 }
 
 // What to change, judged by what would fit.
-QString remedy(const PrintInfoRecord& r, const Extent& inColumn, const Extent& inFirstColumn,
-               int column, const LabelStock& stock, const SheetPlacement& placement,
+QString remedy(const core::PrintInfoRecord& r, const Extent& inColumn, const Extent& inFirstColumn,
+               int column, const core::LabelStock& stock, const SheetPlacement& placement,
                const std::optional<QSizeF>& sheet)
 {
     const double pen = halfPen(r);
@@ -100,7 +100,7 @@ QString remedy(const PrintInfoRecord& r, const Extent& inColumn, const Extent& i
 
 } // namespace
 
-std::optional<QSizeF> sheetSize(const LabelStock& stock)
+std::optional<QSizeF> sheetSize(const core::LabelStock& stock)
 {
     QSizeF size(stock.width, stock.height);
     if (stock.width == 0) {
@@ -112,7 +112,7 @@ std::optional<QSizeF> sheetSize(const LabelStock& stock)
     return stock.orientation == 1 ? size : size.transposed();
 }
 
-std::optional<double> ownColumnDistance(const LabelStock& stock)
+std::optional<double> ownColumnDistance(const core::LabelStock& stock)
 {
     const std::optional<QSizeF> sheet = sheetSize(stock);
     if (!sheet)
@@ -120,24 +120,24 @@ std::optional<double> ownColumnDistance(const LabelStock& stock)
     return std::round(sheet->width() / stock.columnsAcross() * 1000) / 1000;
 }
 
-QString offSheetProblem(const LayoutTable& layout, const ElementSwitches& prints,
-                        const LabelStock& stock, const SheetPlacement& placement)
+QString offSheetProblem(const core::LayoutTable& layout, const ElementSwitches& prints,
+                        const core::LabelStock& stock, const SheetPlacement& placement)
 {
     const std::optional<QSizeF> sheet = sheetSize(stock);
     const int last = placement.lastColumn > 0 ? placement.lastColumn : stock.columnsAcross();
     for (int column = placement.firstColumn; column <= last; ++column) {
         const double offset = (column - 1) * placement.columnDistance;
-        for (int n = 0; n < layoutElementCount; ++n) {
+        for (int n = 0; n < core::layoutElementCount; ++n) {
             if (!prints[size_t(n)])
                 continue;
-            const PrintInfoRecord& r = layout[size_t(n)];
+            const core::PrintInfoRecord& r = layout[size_t(n)];
             const Extent first = placed(extentOf(r, n), placement.xAdj, placement.yAdj);
             const Extent here = placed(first, offset, 0);
             const QString where = overreach(here, sheet);
             if (where.isEmpty())
                 continue;
             return u"The sticker in column %1 would not fit on the sheet: \"%2\" %3. %4"_s.arg(
-                QString::number(column), elementNames[size_t(n)], where,
+                QString::number(column), core::elementNames[size_t(n)], where,
                 remedy(r, here, first, column, stock, placement, sheet));
         }
     }

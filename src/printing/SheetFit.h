@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/Layout.h"
+#include "core/Layout.h"
 
 #include <QSizeF>
 
@@ -11,15 +11,15 @@ namespace printing {
 // The sheet as it lies in the printer, in inches: a landscape stock's sheet is
 // turned. Nullopt when the stock names a paper size code this program does not
 // know.
-std::optional<QSizeF> sheetSize(const LabelStock& stock);
+std::optional<QSizeF> sheetSize(const core::LabelStock& stock);
 
 // The distance from one sticker column to the next that the stock is made for:
 // the sheet's width shared by the stickers across it, to a thousandth of an
 // inch. Nullopt when the sheet's size is not known.
-std::optional<double> ownColumnDistance(const LabelStock& stock);
+std::optional<double> ownColumnDistance(const core::LabelStock& stock);
 
 // Which elements print: element n's switch (t0 to t22).
-using ElementSwitches = std::array<bool, layoutElementCount>;
+using ElementSwitches = std::array<bool, core::layoutElementCount>;
 
 // Where the stickers go on the sheet.
 struct SheetPlacement {
@@ -34,7 +34,7 @@ struct SheetPlacement {
 // words for whoever sets up the printing; empty when every element fits. A box
 // counts with its border's pen, a text line as reaching its font size above
 // the box's bottom. Edges of a sheet whose size is not known are not checked.
-QString offSheetProblem(const LayoutTable& layout, const ElementSwitches& prints,
-                        const LabelStock& stock, const SheetPlacement& placement);
+QString offSheetProblem(const core::LayoutTable& layout, const ElementSwitches& prints,
+                        const core::LabelStock& stock, const SheetPlacement& placement);
 
 } // namespace printing

@@ -122,7 +122,7 @@ private:
         if (company.isNull(u"t1"_s) || company.value(u"t1"_s).toDouble() != 1 || path.isNull() ||
             !QFileInfo(path.toString()).isFile())
             return;
-        const PrintInfoRecord& r = m_context.layout[1];
+        const core::PrintInfoRecord& r = m_context.layout[1];
         const QRectF box((r.xl + m_offset + m_context.xAdj) * twipsPerInch,
                          (r.yt + m_context.yAdj) * twipsPerInch, (r.xr - r.xl) * twipsPerInch,
                          (r.yb - r.yt) * twipsPerInch);
@@ -138,7 +138,7 @@ private:
 
 } // namespace
 
-void setUpPage(Page& page, const LabelStock& stock)
+void setUpPage(Page& page, const core::LabelStock& stock)
 {
     page.setOrientation(stock.orientation);
     if (stock.tray > 0)

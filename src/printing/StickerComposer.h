@@ -7,6 +7,7 @@
 
 namespace core {
 struct AppContext;
+struct LabelStock;
 class Database;
 class ResultSet;
 } // namespace core
@@ -14,10 +15,9 @@ class ResultSet;
 namespace printing {
 
 class Page;
-struct LabelStock;
 
 // Sets the page up for a sheet of the stock, in the font texts start with.
-void setUpPage(Page& page, const LabelStock& stock);
+void setUpPage(Page& page, const core::LabelStock& stock);
 
 // One item line of a sticker; an item with includes lines prints a heading
 // and those lines below its description.

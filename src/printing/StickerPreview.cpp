@@ -8,14 +8,14 @@ using namespace Qt::StringLiterals;
 namespace printing {
 namespace {
 
-bool hasLayout(const LayoutTable& layout)
+bool hasLayout(const core::LayoutTable& layout)
 {
     return std::any_of(layout.begin(), layout.end(),
-                       [](const PrintInfoRecord& r) { return r.xr > r.xl; });
+                       [](const core::PrintInfoRecord& r) { return r.xr > r.xl; });
 }
 
 // The first column of the sheet: as wide as the stock shares its sheet out.
-QRectF firstColumn(const PreviewPage& page, const LabelStock& stock)
+QRectF firstColumn(const PreviewPage& page, const core::LabelStock& stock)
 {
     const QSizeF sheet = page.sheetSize(0);
     const double width = ownColumnDistance(stock).value_or(sheet.width() / stock.columnsAcross());

@@ -38,9 +38,9 @@ double workstationOffset(const QString& name)
     return inchesText(core::RegGetValue(name, u"0"_s)).value_or(0);
 }
 
-int firstInconsistentSlot(const printing::LayoutTable& layout)
+int firstInconsistentSlot(const core::LayoutTable& layout)
 {
-    for (int k = 0; k < printing::layoutElementCount; ++k) {
+    for (int k = 0; k < core::layoutElementCount; ++k) {
         if (layout[size_t(k)].seq != k)
             return k;
     }
@@ -105,7 +105,7 @@ qint16 writeCompanyRow(core::AppContext& context, std::optional<qint16> existing
 {
     core::ResultSet& row = context.company;
     openCompanyRow(context, existingPkey, readVersion);
-    for (int n = 0; n < printing::layoutElementCount; ++n)
+    for (int n = 0; n < core::layoutElementCount; ++n)
         row.setValue(u"t"_s + QString::number(n), values.t[size_t(n)]);
     for (int k = 0; k < int(values.s.size()); ++k)
         row.setValue(u"s"_s + QString::number(k), values.s[size_t(k)]);
@@ -135,12 +135,12 @@ qint16 writeCompanyRow(core::AppContext& context, std::optional<qint16> existing
 }
 
 void writeLayoutRows(core::Database& db, qint16 pkey, qint16 labelId,
-                     const printing::LayoutTable& working)
+                     const core::LayoutTable& working)
 {
     // Every stock's rows go: the company keeps one layout, the chosen stock's.
     db.execute(u"DELETE FROM PrintInfo WHERE CompID = ?"_s, {pkey});
-    for (int n = 0; n < printing::layoutElementCount; ++n) {
-        const printing::PrintInfoRecord& r = working[size_t(n)];
+    for (int n = 0; n < core::layoutElementCount; ++n) {
+        const core::PrintInfoRecord& r = working[size_t(n)];
         db.execute(u"INSERT INTO PrintInfo (CompID, LabelID, seq, type, xl, xr, yb, yt, "
                    "alignment, font, fontsize, bold, underline, border, borderwidth, caps) "
                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
@@ -152,7 +152,7 @@ void writeLayoutRows(core::Database& db, qint16 pkey, qint16 labelId,
 } // namespace
 
 SavedCompany storeCompany(core::AppContext& context, std::optional<qint16> existingPkey,
-                          const CompanyValues& values, const printing::LayoutTable& working,
+                          const CompanyValues& values, const core::LayoutTable& working,
                           std::optional<qint64> readVersion)
 {
     core::Transaction transaction(context.db);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/Layout.h"
+#include "core/Layout.h"
 
 #include <QString>
 
@@ -13,7 +13,7 @@ struct AppContext;
 
 namespace setup {
 
-using printing::elementNames;
+using core::elementNames;
 
 // The number a user typed, or nullopt when the text is not a number. Blanks
 // around it are allowed; infinities and NaN are not numbers.
@@ -29,8 +29,8 @@ double workstationOffset(const QString& name);
 
 // A company row as the setup window writes it.
 struct CompanyValues {
-    std::array<QString, 15> s;                         // s0 to s14
-    std::array<int, printing::layoutElementCount> t{}; // t0 to t22
+    std::array<QString, 15> s;                     // s0 to s14
+    std::array<int, core::layoutElementCount> t{}; // t0 to t22
     QString printer;
     // Columns whose text was not a number keep their stored value; a column
     // distance left empty is stored as none, which prints at the stock's own.
@@ -43,11 +43,11 @@ struct CompanyValues {
 };
 
 // The first slot 0 to 22 that does not hold its own element, or -1.
-int firstInconsistentSlot(const printing::LayoutTable& layout);
+int firstInconsistentSlot(const core::LayoutTable& layout);
 
 struct SavedCompany {
     qint16 pkey = 0;
-    printing::LayoutTable layout{};
+    core::LayoutTable layout{};
 };
 
 // Writes the company row (the row existingPkey, or a new one), replaces all of
@@ -59,7 +59,7 @@ struct SavedCompany {
 // sets context.labelStock to the chosen stock (the caller restores it on
 // failure).
 SavedCompany storeCompany(core::AppContext& context, std::optional<qint16> existingPkey,
-                          const CompanyValues& values, const printing::LayoutTable& working,
+                          const CompanyValues& values, const core::LayoutTable& working,
                           std::optional<qint64> readVersion = std::nullopt);
 
 } // namespace setup

@@ -158,7 +158,7 @@ void CompanySetupWindow::onCompanyNameTyped()
 
 void CompanySetupWindow::clearFields()
 {
-    for (int n = 0; n < printing::layoutElementCount; ++n) {
+    for (int n = 0; n < core::layoutElementCount; ++n) {
         elementBoxes[size_t(n)]->setChecked(false);
         layoutButtons[size_t(n)]->setText(QString());
     }
@@ -201,7 +201,7 @@ void CompanySetupWindow::LoadSetup()
 void CompanySetupWindow::showCompany()
 {
     const core::ResultSet& row = m_context.company;
-    for (int n = 0; n < printing::layoutElementCount; ++n) {
+    for (int n = 0; n < core::layoutElementCount; ++n) {
         const QVariant t = row.value(u"t"_s + QString::number(n));
         elementBoxes[size_t(n)]->setChecked(!t.isNull() && t.toInt() == 1);
         layoutButtons[size_t(n)]->setText(QString());
@@ -253,7 +253,7 @@ qint16 CompanySetupWindow::loadIntoWorking(qint16 labelId, qint16 fromCompany)
 {
     // The program's stock settings belong to the program's layout; the working
     // copy must not change them before a save.
-    const printing::LabelStock programStock = m_context.labelStock;
+    const core::LabelStock programStock = m_context.labelStock;
     const qint16 result = printing::LoadLabels(m_context, m_working, labelId, fromCompany);
     if (result == 0)
         m_workingStock = m_context.labelStock;
@@ -347,7 +347,7 @@ void CompanySetupWindow::showOwnColumnDistance()
 printing::ElementSwitches CompanySetupWindow::switchesShown() const
 {
     printing::ElementSwitches prints;
-    for (int n = 0; n < printing::layoutElementCount; ++n)
+    for (int n = 0; n < core::layoutElementCount; ++n)
         prints[size_t(n)] = elementBoxes[size_t(n)]->isChecked();
     return prints;
 }
@@ -367,7 +367,7 @@ double CompanySetupWindow::columnDistanceShown() const
     return printing::ownColumnDistance(m_workingStock).value_or(0);
 }
 
-QString CompanySetupWindow::offSheetProblem(const printing::LayoutTable& layout,
+QString CompanySetupWindow::offSheetProblem(const core::LayoutTable& layout,
                                             const printing::ElementSwitches& prints) const
 {
     printing::SheetPlacement placement;

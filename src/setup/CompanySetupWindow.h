@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/Layout.h"
+#include "core/Layout.h"
 #include "printing/SheetFit.h"
 
 #include <QDialog>
@@ -87,7 +87,7 @@ public:
     void setFieldText(Field field, const QString& text);
 
     // The working layout the layout editor changes.
-    printing::LayoutTable& workingLayout() { return m_working; }
+    core::LayoutTable& workingLayout() { return m_working; }
     // Item data of the label stock box's chosen entry, nullopt when none is chosen.
     std::optional<qint16> chosenLabelId() const;
     // pkey of the chosen company, nullopt for "Add New" or a typed name.
@@ -99,7 +99,7 @@ public:
     // Why a sticker of layout, with the elements that print, would not lie on
     // the chosen stock's sheet at the column distance and offsets the window
     // shows; empty when it would.
-    QString offSheetProblem(const printing::LayoutTable& layout,
+    QString offSheetProblem(const core::LayoutTable& layout,
                             const printing::ElementSwitches& prints) const;
 
     // What ends the program after a fatal condition, once its message has been
@@ -118,8 +118,8 @@ public:
     QLineEdit* xAdjEdit = nullptr;
     QLineEdit* yAdjEdit = nullptr;
     // Per element: ticked when it prints, and the button that opens its layout.
-    std::array<QCheckBox*, printing::layoutElementCount> elementBoxes{};
-    std::array<QPushButton*, printing::layoutElementCount> layoutButtons{};
+    std::array<QCheckBox*, core::layoutElementCount> elementBoxes{};
+    std::array<QPushButton*, core::layoutElementCount> layoutButtons{};
     // Holds the switches and buttons of the data elements.
     QGroupBox* dataFieldsGroup = nullptr;
     QComboBox* labelStockBox = nullptr;
@@ -170,9 +170,9 @@ private:
 
     core::AppContext& m_context;
     printing::PrinterSystem& m_printers;
-    printing::LayoutTable m_working{};
+    core::LayoutTable m_working{};
     // The stock the working layout was loaded for.
-    printing::LabelStock m_workingStock{};
+    core::LabelStock m_workingStock{};
     ElementEditor* m_editor = nullptr;
     // Label stock of the company being edited, changed when another stock's
     // layout is taken into the working layout; nullopt for a new company.

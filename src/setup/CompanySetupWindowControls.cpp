@@ -26,7 +26,7 @@ namespace {
 // The elements up to the disclaimer have their switches beside the texts.
 constexpr int labelRows = 15;
 
-const QString rowCaptions[printing::layoutElementCount] = {
+const QString rowCaptions[core::layoutElementCount] = {
     u"Dealer:  "_s, u"Logo:  "_s,     u"Address:  "_s,     u"City, St Zip:  "_s,
     u"Phone:  "_s,  u"Text Top:  "_s, u"Text Lower:  "_s,  u"Stock Num:  "_s,
     u"Model:  "_s,  u"Vin:  "_s,      u"Serv. Agree:  "_s, u"Msrp:  "_s,
@@ -65,7 +65,7 @@ void CompanySetupWindow::createControls()
     yAdjEdit = newLineEdit(this, u"yAdjEdit"_s);
     dataFieldsGroup = new QGroupBox(u"Data Fields"_s, this);
     dataFieldsGroup->setObjectName(u"dataFieldsGroup"_s);
-    for (int n = 0; n < printing::layoutElementCount; ++n) {
+    for (int n = 0; n < core::layoutElementCount; ++n) {
         QWidget* owner = n < labelRows ? static_cast<QWidget*>(this) : dataFieldsGroup;
         QCheckBox*& box = elementBoxes[size_t(n)];
         box = new QCheckBox(owner);
@@ -73,7 +73,7 @@ void CompanySetupWindow::createControls()
         QPushButton*& button = layoutButtons[size_t(n)];
         button = new QPushButton(owner);
         button->setObjectName(u"layoutButton_"_s + QString::number(n));
-        button->setToolTip(elementNames[size_t(n)]);
+        button->setToolTip(core::elementNames[size_t(n)]);
         button->setFixedWidth(button->sizeHint().height());
         button->setAutoDefault(false);
     }
@@ -115,7 +115,7 @@ void CompanySetupWindow::arrangeControls()
     texts->setColumnStretch(2, 1);
 
     auto* dataFields = new QGridLayout(dataFieldsGroup);
-    for (int n = labelRows; n < printing::layoutElementCount; ++n) {
+    for (int n = labelRows; n < core::layoutElementCount; ++n) {
         const int line = n - labelRows;
         dataFields->addWidget(new QLabel(rowCaptions[n], dataFieldsGroup), line, 0, Qt::AlignRight);
         dataFields->addWidget(elementBoxes[size_t(n)], line, 1);
@@ -169,7 +169,7 @@ void CompanySetupWindow::setTabOrderOfControls()
     // The texts first, as a dealer types them; then the switches and their
     // layout buttons, the numbers, the stock and the printer, and the buttons.
     std::vector<QWidget*> order = textRows();
-    for (int n = 0; n < printing::layoutElementCount; ++n) {
+    for (int n = 0; n < core::layoutElementCount; ++n) {
         order.push_back(elementBoxes[size_t(n)]);
         order.push_back(layoutButtons[size_t(n)]);
     }
@@ -191,7 +191,7 @@ void CompanySetupWindow::connectEvents()
     labelStockBox->installEventFilter(this);
     connect(saveButton, &QPushButton::clicked, this, &CompanySetupWindow::onSaveClicked);
     connect(cancelButton, &QPushButton::clicked, this, &CompanySetupWindow::onCancelClicked);
-    for (int n = 0; n < printing::layoutElementCount; ++n)
+    for (int n = 0; n < core::layoutElementCount; ++n)
         connect(layoutButtons[size_t(n)], &QPushButton::clicked, this,
                 [this, n] { onLayoutButtonClicked(n); });
 }

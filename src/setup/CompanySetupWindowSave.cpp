@@ -78,7 +78,7 @@ bool CompanySetupWindow::validForSave()
 CompanyValues CompanySetupWindow::valuesFromWindow(qint16 labelId) const
 {
     CompanyValues values;
-    for (int n = 0; n < printing::layoutElementCount; ++n)
+    for (int n = 0; n < core::layoutElementCount; ++n)
         values.t[size_t(n)] = elementBoxes[size_t(n)]->isChecked() ? 1 : 0;
     values.s[0] = companyBox->currentText().left(textLimit).trimmed();
     for (size_t k = 0; k < elementTextEdits.size(); ++k)
@@ -98,7 +98,7 @@ void CompanySetupWindow::save()
 {
     const std::optional<qint16> existing = chosenCompany();
     const qint16 labelId = *chosenLabelId();
-    const printing::LabelStock programStock = m_context.labelStock;
+    const core::LabelStock programStock = m_context.labelStock;
     SavedCompany saved;
     try {
         saved = storeCompany(m_context, existing, valuesFromWindow(labelId), m_working,

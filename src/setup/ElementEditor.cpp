@@ -175,14 +175,15 @@ void ElementEditor::arrangeControls()
 QString ElementEditor::title() const
 {
     // The name being edited in the setup window, also for a company not yet saved.
-    return elementNames.at(size_t(m_element)) + u"  Dealer: "_s + m_setup.companyBox->currentText();
+    return core::elementNames.at(size_t(m_element)) + u"  Dealer: "_s +
+           m_setup.companyBox->currentText();
 }
 
 qint16 ElementEditor::SetPrintInfo()
 {
     try {
         titleLabel->setText(title());
-        const printing::PrintInfoRecord& slot = m_setup.workingLayout().at(size_t(m_element));
+        const core::PrintInfoRecord& slot = m_setup.workingLayout().at(size_t(m_element));
         showFields(fieldsFromRecord(slot, CapsShown::OtherAsTyped));
         return 0;
     } catch (...) {
@@ -244,8 +245,8 @@ void ElementEditor::onDefaultsClicked()
 
 void ElementEditor::save()
 {
-    printing::LayoutTable changed = m_setup.workingLayout();
-    printing::PrintInfoRecord& slot = changed.at(size_t(m_element));
+    core::LayoutTable changed = m_setup.workingLayout();
+    core::PrintInfoRecord& slot = changed.at(size_t(m_element));
     applyFields(fields(), slot, m_context.layout.at(size_t(m_element)).fontsize);
     // The element being edited is checked whether or not it is ticked yet.
     printing::ElementSwitches edited{};
@@ -264,7 +265,7 @@ void ElementEditor::loadDefaults()
     const std::optional<qint16> labelId = m_setup.chosenLabelId();
     if (!labelId)
         throw core::PlacardError(0, u"No label stock chosen"_s, u"frmPrintInfo"_s);
-    const std::optional<printing::PrintInfoRecord> defaults =
+    const std::optional<core::PrintInfoRecord> defaults =
         defaultRecord(m_context.db, *labelId, m_element);
     if (!defaults) {
         core::LogError(u"Error Loading PrintInfoDefaults: "_s + QString::number(*labelId) +

@@ -55,7 +55,7 @@ std::optional<qint16> borderWidthText(const QString& text)
 
 } // namespace
 
-PrintInfoFields fieldsFromRecord(const printing::PrintInfoRecord& r, CapsShown caps)
+PrintInfoFields fieldsFromRecord(const core::PrintInfoRecord& r, CapsShown caps)
 {
     PrintInfoFields f;
     f.type = choiceOf(r.type, 3);
@@ -77,7 +77,7 @@ PrintInfoFields fieldsFromRecord(const printing::PrintInfoRecord& r, CapsShown c
     return f;
 }
 
-void applyFields(const PrintInfoFields& f, printing::PrintInfoRecord& slot, double programFontSize)
+void applyFields(const PrintInfoFields& f, core::PrintInfoRecord& slot, double programFontSize)
 {
     setIfChosen(f.type, slot.type);
     slot.font = f.font.trimmed();
@@ -98,7 +98,7 @@ void applyFields(const PrintInfoFields& f, printing::PrintInfoRecord& slot, doub
     setIfInches(f.yb, slot.yb);
 }
 
-std::optional<printing::PrintInfoRecord> defaultRecord(core::Database& db, qint16 labelId, int seq)
+std::optional<core::PrintInfoRecord> defaultRecord(core::Database& db, qint16 labelId, int seq)
 {
     core::ResultSet row(db);
     row.open(u"SELECT * FROM DefPrintInfo WHERE LabelID = ? AND seq = ?"_s, {labelId, seq});

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/Layout.h"
+#include "core/Layout.h"
 
 #include <QString>
 
@@ -36,16 +36,16 @@ struct PrintInfoFields {
 // anything but 1 and 2 as "As Typed"; a default row shows only 0, 1 and 2.
 enum class CapsShown { OtherAsTyped, OwnIndexOnly };
 
-PrintInfoFields fieldsFromRecord(const printing::PrintInfoRecord& record, CapsShown caps);
+PrintInfoFields fieldsFromRecord(const core::PrintInfoRecord& record, CapsShown caps);
 
 // Stores the fields into slot. A font size that is not a number takes
 // programFontSize (the element's size in the program's layout); coordinates
 // and choices that are not given leave the slot's own values.
-void applyFields(const PrintInfoFields& fields, printing::PrintInfoRecord& slot,
+void applyFields(const PrintInfoFields& fields, core::PrintInfoRecord& slot,
                  double programFontSize);
 
 // The stock's default record for element seq, nullopt when there is no row.
 // Throws when the row holds a null or a value that is not a number.
-std::optional<printing::PrintInfoRecord> defaultRecord(core::Database& db, qint16 labelId, int seq);
+std::optional<core::PrintInfoRecord> defaultRecord(core::Database& db, qint16 labelId, int seq);
 
 } // namespace setup

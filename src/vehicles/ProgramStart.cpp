@@ -1,9 +1,9 @@
 #include "vehicles/ProgramStart.h"
 
 #include "core/AppContext.h"
-#include "core/Startup.h"
 #include "setup/CompanySetupWindow.h"
 #include "setup/ModelList.h"
+#include "startup/Startup.h"
 #include "ui/Prompts.h"
 #include "vehicles/MainWindow.h"
 
@@ -21,7 +21,7 @@ std::unique_ptr<MainWindow> startProgram(core::AppContext& context,
                          [&companySaved] { companySaved = true; });
         ui::prompter().modal(window);
     };
-    if (!core::loadProgramContext(context, showCompanySetup, unshownReason))
+    if (!startup::loadProgramContext(context, showCompanySetup, unshownReason))
         return nullptr;
     auto window = std::make_unique<MainWindow>(context, printers);
     // A company saved during start-up names the window as a later setup does.

@@ -19,7 +19,7 @@ class MainWindow;
 // Start-up as the window program runs it: loads the program context, showing
 // the company setup window first when there is no company, then builds the
 // main window with its model list, not yet shown. Null when start-up failed;
-// unshownReason as core::loadProgramContext gives it.
+// unshownReason as startup::loadProgramContext gives it.
 std::unique_ptr<MainWindow> startProgram(core::AppContext& context,
                                          printing::PrinterSystem& printers,
                                          QString* unshownReason = nullptr);

@@ -1,7 +1,7 @@
 #include "core/Settings.h"
 #include "core/AppContext.h"
 #include "core/Paths.h"
-#include "core/Startup.h"
+#include "startup/Startup.h"
 #include "support/MachineTests.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempHome.h"
@@ -384,7 +384,7 @@ TEST(Settings, FileThatCannotBeReadAsTextIsReportedAndNeverWritten)
 
         core::AppContext context;
         QString reason;
-        EXPECT_FALSE(core::loadProgramContext(
+        EXPECT_FALSE(startup::loadProgramContext(
             context, [] {}, &reason));
         EXPECT_EQ(str(reason), str(problem));
         log = home.errorLogLines();

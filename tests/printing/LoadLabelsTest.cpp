@@ -23,7 +23,7 @@ protected:
         ASSERT_EQ(core::OpenDatabase(context), 0);
         context.db.execute(u"INSERT INTO Companies (pkey, s0) VALUES (7, 'Dealer')"_s);
         context.company.open(u"SELECT * FROM Companies WHERE pkey = 7"_s);
-        marker.fill(printing::PrintInfoRecord{});
+        marker.fill(core::PrintInfoRecord{});
         marker[0].font = u"untouched"_s;
     }
 
@@ -48,7 +48,7 @@ protected:
 
     TempHome home;
     core::AppContext context;
-    printing::LayoutTable marker{};
+    core::LayoutTable marker{};
 };
 
 TEST_F(LoadLabelsTest, EveryInstalledStockLoadsItsDefaults)
@@ -58,7 +58,7 @@ TEST_F(LoadLabelsTest, EveryInstalledStockLoadsItsDefaults)
     ASSERT_GE(stocks.recordCount(), 3);
     for (; !stocks.eof(); stocks.moveNext()) {
         const auto id = qint16(stocks.value(u"LabelID"_s).toInt());
-        printing::LayoutTable table{};
+        core::LayoutTable table{};
         ASSERT_EQ(printing::LoadLabels(context, table, id, 0), 0) << id;
         for (int k = 0; k < 23; ++k) {
             EXPECT_EQ(table[size_t(k)].seq, k);
@@ -66,14 +66,14 @@ TEST_F(LoadLabelsTest, EveryInstalledStockLoadsItsDefaults)
             EXPECT_FALSE(table[size_t(k)].font.isEmpty());
             EXPECT_GT(table[size_t(k)].fontsize, 0);
         }
-        EXPECT_EQ(table[23], printing::PrintInfoRecord{});
+        EXPECT_EQ(table[23], core::PrintInfoRecord{});
     }
     EXPECT_TRUE(home.errorLogLines().isEmpty());
 }
 
 TEST_F(LoadLabelsTest, StockSettingsComeFromItsRow)
 {
-    printing::LayoutTable table{};
+    core::LayoutTable table{};
     ASSERT_EQ(printing::LoadLabels(context, table, 2, 0), 0);
     EXPECT_EQ(context.labelStock.orientation, 2);
     EXPECT_EQ(context.labelStock.columnsAcross(), 3);
@@ -85,7 +85,7 @@ TEST_F(LoadLabelsTest, StockSettingsComeFromItsRow)
 
 TEST_F(LoadLabelsTest, StickersAcrossComeFromTheStockOrItsOrientation)
 {
-    printing::LayoutTable table{};
+    core::LayoutTable table{};
     context.db.execute(u"UPDATE LabelInfo SET across = 1 WHERE LabelID = 2"_s);
     ASSERT_EQ(printing::LoadLabels(context, table, 2, 0), 0);
     EXPECT_EQ(context.labelStock.columnsAcross(), 1);
@@ -99,10 +99,10 @@ TEST_F(LoadLabelsTest, StickersAcrossComeFromTheStockOrItsOrientation)
 
 TEST_F(LoadLabelsTest, MissingStockFailsWithFallbackSettings)
 {
-    printing::LayoutTable table = marker;
+    core::LayoutTable table = marker;
     EXPECT_EQ(printing::LoadLabels(context, table, 99, 0), -1);
     EXPECT_EQ(table, marker);
-    EXPECT_EQ(context.labelStock, (printing::LabelStock{5, 0, 1, 0}));
+    EXPECT_EQ(context.labelStock, (core::LabelStock{5, 0, 1, 0}));
     const QStringList log = home.errorLogLines();
     ASSERT_EQ(log.size(), 2);
     EXPECT_TRUE(log[0].startsWith(u"Msg: Error Loading Paper Width & Height  Error: 0"_s));
@@ -128,11 +128,11 @@ TEST_P(LoadLabelsRowCount, OnlyExactly23RowsLoad)
                            "alignment, font, fontsize, bold, underline, border, borderwidth, "
                            "caps) VALUES (7, 1, ?, 0, 0, 1, 1, 0, 0, 'Arial', 8, 0, 0, 0, 1, 0)"_s,
                            {extra});
-    printing::LayoutTable table = marker;
+    core::LayoutTable table = marker;
     EXPECT_EQ(printing::LoadLabels(context, table, 1, 1), GetParam().expected);
     if (GetParam().expected == 0) {
         EXPECT_EQ(table[22].seq, 22);
-        EXPECT_EQ(table[23], printing::PrintInfoRecord{});
+        EXPECT_EQ(table[23], core::PrintInfoRecord{});
     } else {
         EXPECT_EQ(table, marker);
         expectFailureLogged(u"Error in LoadLabels: 1 1"_s);
@@ -147,7 +147,7 @@ TEST_F(LoadLabelsTest, NullColumnFailsTheWholeLoad)
 {
     copyDefaultsToCompany(1);
     context.db.execute(u"UPDATE PrintInfo SET fontsize = NULL WHERE seq = 5"_s);
-    printing::LayoutTable table = marker;
+    core::LayoutTable table = marker;
     EXPECT_EQ(printing::LoadLabels(context, table, 1, 1), -1);
     EXPECT_EQ(table, marker);
     expectFailureLogged(u"Error in LoadLabels: 1 1"_s);
@@ -157,7 +157,7 @@ TEST_F(LoadLabelsTest, RowsAreTakenInSeqOrderGapsIncluded)
 {
     copyDefaultsToCompany(1);
     context.db.execute(u"UPDATE PrintInfo SET seq = 23 WHERE seq = 2"_s);
-    printing::LayoutTable table{};
+    core::LayoutTable table{};
     ASSERT_EQ(printing::LoadLabels(context, table, 1, 1), 0);
     EXPECT_EQ(table[1].seq, 1);
     EXPECT_EQ(table[2].seq, 3);
@@ -167,7 +167,7 @@ TEST_F(LoadLabelsTest, RowsAreTakenInSeqOrderGapsIncluded)
 TEST_F(LoadLabelsTest, CompanyRowsAreThoseOfTheCurrentCompanyOnly)
 {
     copyDefaultsToCompany(1, 8);
-    printing::LayoutTable table = marker;
+    core::LayoutTable table = marker;
     EXPECT_EQ(printing::LoadLabels(context, table, 1, 1), -1);
     copyDefaultsToCompany(1, 7);
     context.db.execute(u"UPDATE PrintInfo SET font = 'Courier New' WHERE CompID = 7 AND seq = 0"_s);
@@ -198,7 +198,7 @@ TEST_P(LoadLabelsBounds, NumbersOutsideAnySheetAreRefusedByName)
     const QString where = table == u"PrintInfo"_s ? u"seq = 5"_s : u"LabelID = 1"_s;
     context.db.execute(u"UPDATE "_s + table + u" SET "_s + column + u" = ? WHERE "_s + where,
                        {c.value});
-    printing::LayoutTable loaded = marker;
+    core::LayoutTable loaded = marker;
     const qint16 result = printing::LoadLabels(context, loaded, 1, 1);
     const QStringList log = home.errorLogLines();
     if (!c.logged) {
@@ -266,7 +266,7 @@ TEST_F(LoadLabelsTest, PaperSizeCodeMustBeAWholeNumberAPrinterKnows)
         QFile::remove(core::errorLogPath());
         context.db.execute(u"UPDATE LabelInfo SET height = ?, width = 0 WHERE LabelID = 1"_s,
                            {c.height});
-        printing::LayoutTable table{};
+        core::LayoutTable table{};
         const qint16 result = printing::LoadLabels(context, table, 1, 0);
         const QStringList log = home.errorLogLines();
         if (!c.logged) {

@@ -225,8 +225,8 @@ TEST_P(StickerColumns, EachStickerStandsInItsColumn)
     EXPECT_EQ(run(c.startColumn), int(c.stickers.size())) << str(outcome.reason);
     const auto& sheets = recording().sheets;
     ASSERT_EQ(sheets.size(), c.sheets);
-    const printing::PrintInfoRecord& stockBox = fx.context.layout[15];
-    const printing::PrintInfoRecord& logoBox = fx.context.layout[1];
+    const core::PrintInfoRecord& stockBox = fx.context.layout[15];
+    const core::PrintInfoRecord& logoBox = fx.context.layout[1];
     std::vector<std::vector<double>> logosExpected(c.sheets);
     for (const StickerAt& at : c.stickers) {
         SCOPED_TRACE(str(at.stock));

@@ -24,7 +24,7 @@ protected:
     PrintTextTest()
     {
         // Element 21: a box 1 inch wide at x 1..2, first line's bottom at 2 in.
-        box = printing::PrintInfoRecord{};
+        box = core::PrintInfoRecord{};
         box.seq = 21;
         box.type = 1;
         box.xl = 1;
@@ -63,7 +63,7 @@ protected:
 
     testing_support::StickerFixture fx;
     RecordingPage page;
-    printing::PrintInfoRecord box;
+    core::PrintInfoRecord box;
     qint32 running_ = 0;
 };
 

@@ -20,7 +20,7 @@ printing::ElementSwitches allOn()
 
 struct StockCase {
     const char* name;
-    printing::LabelStock stock;
+    core::LabelStock stock;
     std::optional<QSizeF> sheet;
     std::optional<double> own;
 };
@@ -50,7 +50,7 @@ TEST(SheetFitTest, InstalledStocksFitAtTheirOwnColumnDistance)
     for (int labelId : {1, 2, 3}) {
         SCOPED_TRACE(labelId);
         testing_support::StickerFixture fx(labelId);
-        const printing::LabelStock& stock = fx.context.labelStock;
+        const core::LabelStock& stock = fx.context.labelStock;
         const std::optional<double> own = printing::ownColumnDistance(stock);
         ASSERT_TRUE(own);
         EXPECT_EQ(str(printing::offSheetProblem(fx.context.layout, allOn(), stock, {*own})), "");
@@ -61,7 +61,7 @@ struct FitCase {
     const char* name;
     int labelId;
     printing::SheetPlacement placement;
-    std::function<void(printing::LayoutTable&, printing::ElementSwitches&)> change;
+    std::function<void(core::LayoutTable&, printing::ElementSwitches&)> change;
     const char* problem; // empty: it fits
 };
 
@@ -71,7 +71,7 @@ TEST_P(SheetFitCaseTest, SaysWhichElementGoesOffWhichEdge)
 {
     const FitCase& c = GetParam();
     testing_support::StickerFixture fx(c.labelId);
-    printing::LayoutTable layout = fx.context.layout;
+    core::LayoutTable layout = fx.context.layout;
     printing::ElementSwitches prints = allOn();
     if (c.change)
         c.change(layout, prints);
@@ -107,18 +107,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "The sticker in column 3 would not fit on the sheet: \"Dealer Name (Label)\" "
                 "reaches 12.33 inches from the left edge of a sheet 11.00 inches wide. Check X Adj "
                 "(1.5) and the element's XL and XR."},
-        FitCase{
-            "wide_border",
-            1,
-            {4.25, 0, 0},
-            [](printing::LayoutTable& l, printing::ElementSwitches&) { l[5].borderwidth = 3000; },
-            "The sticker in column 1 would not fit on the sheet: \"Text Top (Label)\" starts "
-            "2.15 inches left of the sheet's left edge. Its border width (B-Size 3000) is too "
-            "wide."},
+        FitCase{"wide_border",
+                1,
+                {4.25, 0, 0},
+                [](core::LayoutTable& l, printing::ElementSwitches&) { l[5].borderwidth = 3000; },
+                "The sticker in column 1 would not fit on the sheet: \"Text Top (Label)\" starts "
+                "2.15 inches left of the sheet's left edge. Its border width (B-Size 3000) is too "
+                "wide."},
         FitCase{"border_width_that_fits",
                 1,
                 {4.25, 0, 0},
-                [](printing::LayoutTable& l, printing::ElementSwitches&) {
+                [](core::LayoutTable& l, printing::ElementSwitches&) {
                     l[5].borderwidth = 400; // a third of an inch either side of 0.35
                 },
                 ""},
@@ -146,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"element_switched_off_does_not_count",
                 1,
                 {4.25, 0, 0},
-                [](printing::LayoutTable& l, printing::ElementSwitches& on) {
+                [](core::LayoutTable& l, printing::ElementSwitches& on) {
                     l[13].xr = 30;
                     on[13] = false;
                 },
@@ -154,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"edge_touched_exactly",
                 1,
                 {4.25, 0, 0},
-                [](printing::LayoutTable& l, printing::ElementSwitches&) {
+                [](core::LayoutTable& l, printing::ElementSwitches&) {
                     l[2].xl = 0;
                     l[2].xr = 4.25;
                 },
@@ -162,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"logo_from_the_top_of_its_box",
                 1,
                 {4.25, 0, 0},
-                [](printing::LayoutTable& l, printing::ElementSwitches&) { l[1].yt = -0.25; },
+                [](core::LayoutTable& l, printing::ElementSwitches&) { l[1].yt = -0.25; },
                 "The sticker in column 1 would not fit on the sheet: \"Logo (Label)\" starts 0.25 "
                 "inches above the sheet's top edge. Check Y Adj (0) and the element's YT and "
                 "YB."},

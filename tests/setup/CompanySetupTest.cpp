@@ -97,7 +97,7 @@ protected:
     }
 
     StickerFixture fixture;
-    printing::LayoutTable working{};
+    core::LayoutTable working{};
     setup::CompanyValues values;
 };
 
@@ -172,7 +172,7 @@ TEST_F(StoreCompanyTest, ALayoutThatDoesNotReadBackStoresNothing)
 
 TEST(FirstInconsistentSlotTest, FindsTheFirstSlotNotHoldingItsElement)
 {
-    printing::LayoutTable layout{};
+    core::LayoutTable layout{};
     EXPECT_EQ(setup::firstInconsistentSlot(layout), 1);
     for (int n = 0; n < 23; ++n)
         layout[size_t(n)].seq = qint16(n);
@@ -183,9 +183,9 @@ TEST(FirstInconsistentSlotTest, FindsTheFirstSlotNotHoldingItsElement)
 
 // The layout editor's rules, without the window.
 
-printing::PrintInfoRecord sampleRecord()
+core::PrintInfoRecord sampleRecord()
 {
-    printing::PrintInfoRecord r;
+    core::PrintInfoRecord r;
     r.seq = 5;
     r.type = 1;
     r.xl = 0.35;
@@ -233,7 +233,7 @@ class ChoiceShownTest : public ::testing::TestWithParam<ChoiceCase> {};
 TEST_P(ChoiceShownTest, PicksTheOptionOrNone)
 {
     const ChoiceCase& c = GetParam();
-    printing::PrintInfoRecord r = sampleRecord();
+    core::PrintInfoRecord r = sampleRecord();
     r.type = c.type;
     r.alignment = c.alignment;
     r.caps = c.caps;
@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Values, ChoiceShownTest,
 struct ApplyCase {
     const char* name;
     std::function<void(setup::PrintInfoFields&)> edit;
-    std::function<void(printing::PrintInfoRecord&)> expected;
+    std::function<void(core::PrintInfoRecord&)> expected;
 };
 
 class ApplyFieldsTest : public ::testing::TestWithParam<ApplyCase> {};
@@ -264,18 +264,18 @@ class ApplyFieldsTest : public ::testing::TestWithParam<ApplyCase> {};
 TEST_P(ApplyFieldsTest, StoresTheFieldsByTheRules)
 {
     const ApplyCase& c = GetParam();
-    const printing::PrintInfoRecord before = sampleRecord();
+    const core::PrintInfoRecord before = sampleRecord();
     setup::PrintInfoFields fields = setup::fieldsFromRecord(before, setup::CapsShown::OtherAsTyped);
     c.edit(fields);
-    printing::PrintInfoRecord slot = before;
+    core::PrintInfoRecord slot = before;
     setup::applyFields(fields, slot, 30);
-    printing::PrintInfoRecord expected = before;
+    core::PrintInfoRecord expected = before;
     c.expected(expected);
     EXPECT_EQ(slot, expected);
 }
 
 using F = setup::PrintInfoFields;
-using R = printing::PrintInfoRecord;
+using R = core::PrintInfoRecord;
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, ApplyFieldsTest,

@@ -291,7 +291,7 @@ TEST_F(CompanySetupWindowTest, ASaveOverAnotherWorkstationsSaveIsRefusedAndKeeps
     otherWorkstation.execute(
         u"UPDATE Companies SET s2 = '1 Their Road', lupdate = 'their save' WHERE pkey = 1"_s);
     const QString settingsBefore = fixture.home.read(u"placard.ini"_s);
-    const printing::LabelStock stockBefore = fixture.context.labelStock;
+    const core::LabelStock stockBefore = fixture.context.labelStock;
     form->setFieldText(Field::Address, u"2 My Street"_s);
     form->setFieldText(Field::CityStateZip, u"Lakeside"_s);
     const QString conflict =
@@ -363,8 +363,8 @@ TEST_F(CompanySetupWindowTest, AFailedSaveStoresNothingAndKeepsTheWindowOpen)
     testing_support::refuseRows(db(), u"INSERT"_s, u"PrintInfo"_s, u"NEW.seq = 22"_s,
                                 u"disk full"_s);
     const QString settingsBefore = fixture.home.read(u"placard.ini"_s);
-    const printing::LayoutTable layoutBefore = fixture.context.layout;
-    const printing::LabelStock stockBefore = fixture.context.labelStock;
+    const core::LayoutTable layoutBefore = fixture.context.layout;
+    const core::LabelStock stockBefore = fixture.context.labelStock;
     prompts.answer(Answer::Yes);
     chooseStock(2);
     form->setFieldText(Field::Address, u"changed"_s);

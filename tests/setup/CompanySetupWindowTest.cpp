@@ -192,7 +192,7 @@ class CompanySetupWindowStockRefusalTest : public CompanySetupWindowTest,
 TEST_P(CompanySetupWindowStockRefusalTest, ARefusedStockPutsTheCompanysBack)
 {
     open();
-    const printing::LayoutTable before = form->workingLayout();
+    const core::LayoutTable before = form->workingLayout();
     for (Answer a : GetParam().answers)
         prompts.answer(a);
     chooseStock(3);
@@ -212,7 +212,7 @@ TEST_F(CompanySetupWindowTest, AStockWhoseDefaultsFailIsRefused)
 {
     db().execute(u"DELETE FROM DefPrintInfo WHERE LabelID = 3 AND seq = 4"_s);
     open();
-    const printing::LayoutTable before = form->workingLayout();
+    const core::LayoutTable before = form->workingLayout();
     prompts.answer(Answer::Yes).answer(Answer::Yes).answer(Answer::Ok);
     chooseStock(3);
     EXPECT_EQ(str(prompts.texts().last()), "Error Loading Default Labels");

@@ -30,7 +30,7 @@ protected:
     }
 
     setup::ElementEditor& editor() { return form->editor(); }
-    printing::PrintInfoRecord& slot() { return form->workingLayout()[textTop]; }
+    core::PrintInfoRecord& slot() { return form->workingLayout()[textTop]; }
 
     template <size_t N> static int chosen(const std::array<QRadioButton*, N>& buttons)
     {
@@ -125,7 +125,7 @@ TEST_F(ElementEditorTest, SaveRefusesABoxOffTheSheetAndKeepsTheSlot)
          "The sticker in column 1 would not fit on the sheet: \"Text Top (Label)\" starts 1.90 "
          "inches left of the sheet's left edge. Its border width (B-Size 3000) is too wide."},
     };
-    const printing::PrintInfoRecord before = slot();
+    const core::PrintInfoRecord before = slot();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         editor().SetPrintInfo();
@@ -156,7 +156,7 @@ TEST_F(ElementEditorTest, SaveRefusesABoxOffTheSheetAndKeepsTheSlot)
 
 TEST_F(ElementEditorTest, ExitLeavesTheSlotAsItWas)
 {
-    const printing::PrintInfoRecord before = slot();
+    const core::PrintInfoRecord before = slot();
     editor().SetPrintInfo();
     editor().fontEdit->setText(u"Changed"_s);
     editor().xLeftEdit->setText(u"2"_s);
@@ -171,7 +171,7 @@ TEST_F(ElementEditorTest, DefaultsFillTheFieldsNotTheSlot)
     db().execute(u"UPDATE DefPrintInfo SET caps = 7 WHERE LabelID = 1 AND seq = 5"_s);
     slot().caps = 1;
     slot().xl = 0.75;
-    const printing::PrintInfoRecord before = slot();
+    const core::PrintInfoRecord before = slot();
     editor().SetPrintInfo();
     editor().onDefaultsClicked();
 

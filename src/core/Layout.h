@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace printing {
+namespace core {
 
 // One layout element: a box in inches from the page's top left corner, with the
 // font and the way text is fitted into it.
@@ -49,4 +49,4 @@ struct LabelStock {
     bool operator==(const LabelStock&) const = default;
 };
 
-} // namespace printing
+} // namespace core

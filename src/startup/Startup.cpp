@@ -1,4 +1,4 @@
-#include "core/Startup.h"
+#include "startup/Startup.h"
 
 #include "core/AppContext.h"
 #include "core/Settings.h"
@@ -7,16 +7,16 @@
 
 using namespace Qt::StringLiterals;
 
-namespace core {
+namespace startup {
 namespace {
 
 // A setting that should be a number but is not stops start-up like any error.
 qint16 shortSetting(const QString& name)
 {
     bool ok = false;
-    const int value = setting(name).trimmed().toInt(&ok);
+    const int value = core::setting(name).trimmed().toInt(&ok);
     if (!ok || value < -32768 || value > 32767)
-        throw PlacardError(13, u"Type mismatch: "_s + name, u"Settings"_s);
+        throw core::PlacardError(13, u"Type mismatch: "_s + name, u"Settings"_s);
     return qint16(value);
 }
 
@@ -25,33 +25,33 @@ qint16 shortSetting(const QString& name)
 double doubleSetting(const QString& name)
 {
     bool ok = false;
-    const double value = setting(name).trimmed().toDouble(&ok);
+    const double value = core::setting(name).trimmed().toDouble(&ok);
     if (!ok)
-        throw PlacardError(13, u"Type mismatch: "_s + name, u"Settings"_s);
+        throw core::PlacardError(13, u"Type mismatch: "_s + name, u"Settings"_s);
     return printing::checkedRange(value, name, -printing::maxInches, printing::maxInches,
                                   u"Settings"_s);
 }
 
-void openCompany(AppContext& context)
+void openCompany(core::AppContext& context)
 {
-    CloseResultSet(context.company);
+    core::CloseResultSet(context.company);
     context.company.open(u"SELECT * FROM Companies WHERE pkey = ?"_s, {context.CompID},
                          u"Companies"_s);
 }
 
-qint16 companyLabelId(const AppContext& context)
+qint16 companyLabelId(const core::AppContext& context)
 {
     bool ok = false;
     const int id = context.company.value(u"LABELID"_s).toInt(&ok);
     if (!ok || id < -32768 || id > 32767)
-        throw PlacardError(94, u"Invalid LABELID in the company row"_s, u"Companies"_s);
+        throw core::PlacardError(94, u"Invalid LABELID in the company row"_s, u"Companies"_s);
     return qint16(id);
 }
 
 // The first slot that does not carry its own number, or -1.
-int firstInconsistentSlot(const printing::LayoutTable& layout)
+int firstInconsistentSlot(const core::LayoutTable& layout)
 {
-    for (int k = 0; k < printing::layoutElementCount; ++k) {
+    for (int k = 0; k < core::layoutElementCount; ++k) {
         if (layout[size_t(k)].seq != k)
             return k;
     }
@@ -63,7 +63,7 @@ QString currentErrorDescription()
 {
     try {
         throw;
-    } catch (const PlacardError& e) {
+    } catch (const core::PlacardError& e) {
         return e.description();
     } catch (const std::exception& e) {
         return QString::fromLocal8Bit(e.what());
@@ -74,33 +74,33 @@ QString currentErrorDescription()
 
 } // namespace
 
-bool loadProgramContext(AppContext& context, const std::function<void()>& showCompanySetup,
+bool loadProgramContext(core::AppContext& context, const std::function<void()>& showCompanySetup,
                         QString* unshownReason)
 {
     if (unshownReason)
         unshownReason->clear();
     try {
         context.layout = {};
-        checkSettingsFileIsText();
+        core::checkSettingsFileIsText();
         context.CompID = shortSetting(u"CompID"_s);
         context.DataType = shortSetting(u"DataType"_s);
-        if (OpenDatabase(context) != 0) {
+        if (core::OpenDatabase(context) != 0) {
             ui::msgBox(u"Error Loading Database"_s);
             return false;
         }
-        context.logonUser = logonUserName();
+        context.logonUser = core::logonUserName();
         context.Version = shortSetting(u"Version"_s);
         // Written when missing; blanks a dealer typed around it are no reason to
         // rewrite the file.
         const QString version = QString::number(context.Version);
-        if (storedSetting(u"Version"_s).value_or(QString()).trimmed() != version)
-            RegSaveValue(u"Version"_s, version);
+        if (core::storedSetting(u"Version"_s).value_or(QString()).trimmed() != version)
+            core::RegSaveValue(u"Version"_s, version);
 
         openCompany(context);
         if (context.company.eof()) {
             showCompanySetup();
             if (context.company.eof()) {
-                LogError(u"No Company Information"_s);
+                core::LogError(u"No Company Information"_s);
                 ui::msgBox(u"Error, No Company Information"_s);
                 return false;
             }
@@ -111,7 +111,7 @@ bool loadProgramContext(AppContext& context, const std::function<void()>& showCo
         if (const int k = firstInconsistentSlot(context.layout); k >= 0) {
             const QString numbers =
                 QString::number(k) + u' ' + QString::number(context.layout[size_t(k)].seq);
-            LogError(u"Error Loading PrintInfo After Setup: "_s + numbers);
+            core::LogError(u"Error Loading PrintInfo After Setup: "_s + numbers);
             ui::msgBox(u"Error Loading PrintInfo: "_s + numbers);
             return false;
         }
@@ -121,11 +121,11 @@ bool loadProgramContext(AppContext& context, const std::function<void()>& showCo
         context.yAdj = doubleSetting(u"yAdj"_s);
         return true;
     } catch (...) {
-        LogError(u"Main"_s);
+        core::LogError(u"Main"_s);
         if (unshownReason)
             *unshownReason = currentErrorDescription();
         return false;
     }
 }
 
-} // namespace core
+} // namespace startup

@@ -5,8 +5,10 @@
 #include <functional>
 
 namespace core {
-
 struct AppContext;
+}
+
+namespace startup {
 
 // Fills the program context as start-up does, up to the main window: settings,
 // database, shared result sets, logon name, the current company and its layout,
@@ -16,7 +18,7 @@ struct AppContext;
 // for those that are not (a setting that is not a number, a bad company row, a
 // database error while loading) unshownReason, when given, receives the
 // error's description. It is left empty for a condition that was shown.
-bool loadProgramContext(AppContext& context, const std::function<void()>& showCompanySetup,
+bool loadProgramContext(core::AppContext& context, const std::function<void()>& showCompanySetup,
                         QString* unshownReason = nullptr);
 
-} // namespace core
+} // namespace startup

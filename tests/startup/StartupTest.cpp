@@ -1,4 +1,4 @@
-#include "core/Startup.h"
+#include "startup/Startup.h"
 #include "core/AppContext.h"
 #include "core/Settings.h"
 #include "support/ScriptedPrompter.h"
@@ -59,7 +59,7 @@ TEST_F(StartupTest, FillsTheContextForTheCurrentCompany)
     core::RegSaveValue(u"CompID"_s, u"3"_s);
     core::RegSaveValue(u"xAdj"_s, u"0.125"_s);
     core::RegSaveValue(u"yAdj"_s, u"-0.05"_s);
-    ASSERT_TRUE(core::loadProgramContext(context, setupWindow));
+    ASSERT_TRUE(startup::loadProgramContext(context, setupWindow));
     EXPECT_EQ(context.CompID, 3);
     EXPECT_EQ(context.company.value(u"s0"_s).toString(), u"Dealer"_s);
     EXPECT_EQ(context.layout[22].seq, 22);
@@ -88,7 +88,7 @@ TEST_F(StartupTest, HandEditedSettingsFileIsLeftByteForByte)
     const QDateTime stamp(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
     ASSERT_TRUE(ini.setFileTime(stamp, QFileDevice::FileModificationTime));
     ini.close();
-    ASSERT_TRUE(core::loadProgramContext(context, setupWindow));
+    ASSERT_TRUE(startup::loadProgramContext(context, setupWindow));
     EXPECT_DOUBLE_EQ(context.xAdj, 0.125);
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_EQ(ini.readAll(), text);
@@ -99,7 +99,7 @@ TEST_F(StartupTest, NoCompanyEvenAfterSetupIsFatal)
 {
     prompts.answer(ui::Answer::Ok);
     QString reason = u"stale"_s;
-    EXPECT_FALSE(core::loadProgramContext(context, setupWindow, &reason));
+    EXPECT_FALSE(startup::loadProgramContext(context, setupWindow, &reason));
     EXPECT_TRUE(reason.isEmpty()) << "shown already: " << reason.toStdString();
     EXPECT_EQ(setupShown, 1);
     EXPECT_EQ(prompts.texts(), QStringList{u"Error, No Company Information"_s});
@@ -113,7 +113,7 @@ TEST_F(StartupTest, SetupThatSavesACompanyLetsStartUpGoOn)
         addCompany(0);
         context.company.requery();
     };
-    EXPECT_TRUE(core::loadProgramContext(context, setupWindow));
+    EXPECT_TRUE(startup::loadProgramContext(context, setupWindow));
     EXPECT_EQ(setupShown, 1);
 }
 
@@ -122,7 +122,7 @@ TEST_F(StartupTest, MissingLayoutOpensSetupThenAnInconsistentTableIsFatal)
     addCompany(0);
     execute(u"DELETE FROM PrintInfo WHERE seq = 22"_s);
     prompts.answer(ui::Answer::Ok);
-    EXPECT_FALSE(core::loadProgramContext(context, setupWindow));
+    EXPECT_FALSE(startup::loadProgramContext(context, setupWindow));
     EXPECT_EQ(setupShown, 1);
     EXPECT_EQ(prompts.texts(),
               QStringList{u"Error Loading PrintInfo: 0 0"_s}.replaceInStrings(u"0 0"_s, u"1 0"_s))
@@ -136,7 +136,7 @@ TEST_F(StartupTest, GapInTheLayoutIsFoundAtItsSlot)
     addCompany(0);
     execute(u"UPDATE PrintInfo SET seq = 23 WHERE seq = 5"_s);
     prompts.answer(ui::Answer::Ok);
-    EXPECT_FALSE(core::loadProgramContext(context, setupWindow));
+    EXPECT_FALSE(startup::loadProgramContext(context, setupWindow));
     EXPECT_EQ(prompts.texts(), QStringList{u"Error Loading PrintInfo: 5 6"_s});
     EXPECT_EQ(setupShown, 0);
 }
@@ -145,7 +145,7 @@ TEST_F(StartupTest, SettingThatIsNotANumberStopsWithMain)
 {
     core::RegSaveValue(u"CompID"_s, u"three"_s);
     QString reason;
-    EXPECT_FALSE(core::loadProgramContext(context, setupWindow, &reason));
+    EXPECT_FALSE(startup::loadProgramContext(context, setupWindow, &reason));
     EXPECT_TRUE(lastLog().startsWith(u"Msg: Main  Error: 13"_s)) << lastLog().toStdString();
     EXPECT_EQ(reason, u"Type mismatch: CompID"_s);
     EXPECT_TRUE(prompts.shown().empty());
@@ -156,7 +156,7 @@ TEST_F(StartupTest, CompanyRowWithABadLabelIdHandsBackTheReason)
     addCompany(0);
     execute(u"UPDATE Companies SET labelid = 'wide' WHERE pkey = 0"_s);
     QString reason;
-    EXPECT_FALSE(core::loadProgramContext(context, setupWindow, &reason));
+    EXPECT_FALSE(startup::loadProgramContext(context, setupWindow, &reason));
     EXPECT_EQ(reason, u"Invalid LABELID in the company row"_s);
     EXPECT_TRUE(lastLog().startsWith(u"Msg: Main  Error: 94"_s)) << lastLog().toStdString();
 }
@@ -166,7 +166,7 @@ TEST_F(StartupTest, DatabaseThatCannotOpenIsFatal)
     core::RegSaveValue(u"Database"_s, u"/nonexistent/folder/placard.db"_s);
     prompts.answer(ui::Answer::Ok).answer(ui::Answer::Ok);
     QString reason;
-    EXPECT_FALSE(core::loadProgramContext(context, setupWindow, &reason));
+    EXPECT_FALSE(startup::loadProgramContext(context, setupWindow, &reason));
     EXPECT_TRUE(reason.isEmpty()) << reason.toStdString();
     ASSERT_EQ(prompts.texts().size(), 2);
     EXPECT_TRUE(prompts.texts()[0].startsWith(u"Error Opening Database "_s));
@@ -192,7 +192,7 @@ TEST_F(StartupTest, OffsetOutsideAnySheetStopsStartUpNamingIt)
         core::RegSaveValue(u"xAdj"_s, u"0"_s);
         core::RegSaveValue(u"yAdj"_s, u"0"_s);
         core::RegSaveValue(c.name, c.text);
-        EXPECT_FALSE(core::loadProgramContext(context, setupWindow));
+        EXPECT_FALSE(startup::loadProgramContext(context, setupWindow));
         EXPECT_TRUE(lastLog().startsWith(u"Msg: Main  Error: 6  Value out of range: "_s + c.name +
                                          u" = "_s + c.shown + u"  Settings"_s))
             << lastLog().toStdString();
@@ -200,7 +200,7 @@ TEST_F(StartupTest, OffsetOutsideAnySheetStopsStartUpNamingIt)
     // The bounds themselves are offsets a sheet can have.
     core::RegSaveValue(u"xAdj"_s, u"-100"_s);
     core::RegSaveValue(u"yAdj"_s, u"100"_s);
-    ASSERT_TRUE(core::loadProgramContext(context, setupWindow));
+    ASSERT_TRUE(startup::loadProgramContext(context, setupWindow));
     EXPECT_EQ(context.xAdj, -100);
     EXPECT_EQ(context.yAdj, 100);
 }

@@ -1,8 +1,8 @@
-#include "printing/Layout.h"
+#include "core/Layout.h"
 
 using namespace Qt::StringLiterals;
 
-namespace printing {
+namespace core {
 
 const std::array<QString, layoutElementCount> elementNames = {
     u"Dealer Name (Label)"_s,
@@ -30,4 +30,4 @@ const std::array<QString, layoutElementCount> elementNames = {
     u"Item Price (Data)"_s,
 };
 
-} // namespace printing
+} // namespace core
