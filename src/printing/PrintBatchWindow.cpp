@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/ErrorLog.h"
 #include "core/Settings.h"
+#include "printing/SheetPreviewDialog.h"
 #include "ui/Prompts.h"
 #include "ui/WindowKit.h"
 
@@ -87,9 +88,11 @@ void PrintBatchWindow::createControls()
     notPrintedButton = new QRadioButton(u"Not Printed"_s, searchByGroup);
     searchEdit = new QLineEdit(this);
     searchOrPrintButton = new QPushButton(searchCaption, this);
+    previewButton = new QPushButton(u"Pre&view"_s, this);
     cancelButton = new QPushButton(u"&Cancel"_s, this);
     // Enter in the search box must not press a button behind the user's back.
     searchOrPrintButton->setAutoDefault(false);
+    previewButton->setAutoDefault(false);
     cancelButton->setAutoDefault(false);
 
     carTruckGroup = new QGroupBox(u"Print  Car / Truck / Both"_s, this);
@@ -121,6 +124,7 @@ void PrintBatchWindow::arrangeControls()
     auto* searchColumn = new QVBoxLayout;
     searchColumn->addWidget(searchEdit);
     searchColumn->addWidget(searchOrPrintButton);
+    searchColumn->addWidget(previewButton);
     searchColumn->addWidget(cancelButton);
     searchColumn->addStretch();
 
@@ -149,6 +153,7 @@ void PrintBatchWindow::arrangeControls()
 void PrintBatchWindow::connectEvents()
 {
     connect(searchOrPrintButton, &QPushButton::clicked, this, &PrintBatchWindow::searchOrPrint);
+    connect(previewButton, &QPushButton::clicked, this, &PrintBatchWindow::preview);
     connect(cancelButton, &QPushButton::clicked, this, &PrintBatchWindow::cancel);
     // Enter in the search box searches; it never starts a print run.
     connect(searchEdit, &QLineEdit::returnPressed, this, [this] {
@@ -222,6 +227,31 @@ void PrintBatchWindow::searchOrPrint()
             print();
     } catch (...) {
         core::LogError(u"Form5 Command1"_s);
+        setRunning(false);
+    }
+}
+
+void PrintBatchWindow::preview()
+{
+    try {
+        // The sheets shown are those of the list the box names now.
+        if (searchOrPrintButton->text() == searchCaption ||
+            (searchMode() != SearchMode::NotPrinted && searchEdit->text() != m_listedText))
+            search();
+        if (searchOrPrintButton->text() != printCaption)
+            return;
+        const qint16 column =
+            startingColumn(startColumnChoice(), m_context.labelStock.columnsAcross());
+        BatchPreview sheets = previewBatch(m_context, *this, column);
+        if (!sheets.page) {
+            ui::msgBox(sheets.problem);
+            return;
+        }
+        SheetPreviewDialog dialog(std::move(sheets.page), this);
+        if (ui::prompter().modal(dialog) == QDialog::Accepted)
+            print();
+    } catch (...) {
+        core::LogError(u"Print preview"_s);
         setRunning(false);
     }
 }
@@ -385,6 +415,7 @@ void PrintBatchWindow::print()
 void PrintBatchWindow::setRunning(bool running)
 {
     searchOrPrintButton->setEnabled(!running);
+    previewButton->setEnabled(!running);
     for (QWidget* control : std::initializer_list<QWidget*>{searchByGroup, carTruckGroup,
                                                             startColumnGroup, vehicleList})
         control->setEnabled(!running);

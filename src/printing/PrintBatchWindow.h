@@ -34,6 +34,8 @@ public:
     // Event handlers. A search-by or car/truck button counts as chosen when
     // the mouse button or the key that moved it is released.
     void searchOrPrint();
+    // Shows the sheets the list will print on; Print there prints them.
+    void preview();
     void cancel();
     void onSearchEditFocusLost();
     void onSearchByChosen();
@@ -67,6 +69,7 @@ public:
     // The stock number or VIN to search for.
     QLineEdit* searchEdit = nullptr;
     QPushButton* searchOrPrintButton = nullptr;
+    QPushButton* previewButton = nullptr;
     QPushButton* cancelButton = nullptr;
     QGroupBox* carTruckGroup = nullptr;
     QRadioButton* carButton = nullptr;

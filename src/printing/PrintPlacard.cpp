@@ -94,6 +94,19 @@ double checkedPlacement(const core::AppContext& context, qint16 sheetColumn, int
     return placement.columnDistance;
 }
 
+// The keys of the selected entries' vehicles, in list order.
+std::vector<QVariant> selectedKeys(core::ResultSet& vehicles, const BatchView& view)
+{
+    std::vector<QVariant> keys;
+    vehicles.moveFirst();
+    for (int i = 0; i < view.entryCount() && !vehicles.eof(); ++i) {
+        if (view.isSelected(i))
+            keys.push_back(vehicles.value(u"pkey"_s));
+        vehicles.moveNext();
+    }
+    return keys;
+}
+
 int selectedCount(const BatchView& view)
 {
     int count = 0;
@@ -184,7 +197,7 @@ private:
     void printSelected()
     {
         core::ResultSet& vehicles = m_context.vehicles;
-        m_items.expect(selectedKeys());
+        m_items.expect(selectedKeys(m_context.vehicles, m_view));
         vehicles.moveFirst();
         const int entries = m_view.entryCount();
         for (int i = 0; i < entries && !m_stopped; ++i) {
@@ -199,19 +212,6 @@ private:
             sendSheet();
         }
         commitBatch();
-    }
-
-    std::vector<QVariant> selectedKeys()
-    {
-        core::ResultSet& vehicles = m_context.vehicles;
-        std::vector<QVariant> keys;
-        vehicles.moveFirst();
-        for (int i = 0; i < m_view.entryCount() && !vehicles.eof(); ++i) {
-            if (m_view.isSelected(i))
-                keys.push_back(vehicles.value(u"pkey"_s));
-            vehicles.moveNext();
-        }
-        return keys;
     }
 
     void printSticker()
@@ -425,6 +425,44 @@ void refreshList(core::AppContext& context, BatchView& view)
 }
 
 } // namespace
+
+BatchPreview previewBatch(core::AppContext& context, const BatchView& view, qint16 sheetColumn)
+{
+    BatchPreview preview;
+    try {
+        const int stickers = selectedCount(view);
+        if (stickers == 0) {
+            preview.problem = u"Select the vehicles to print first."_s;
+            return preview;
+        }
+        SheetColumns columns(sheetColumn, context.labelStock.columnsAcross(),
+                             checkedPlacement(context, sheetColumn, stickers));
+        auto page = std::make_unique<PreviewPage>();
+        setUpPage(*page, context.labelStock);
+        StickerItems items(context.db, context.CompID);
+        core::ResultSet& vehicles = context.vehicles;
+        items.expect(selectedKeys(vehicles, view));
+        vehicles.moveFirst();
+        for (int i = 0; i < view.entryCount() && !vehicles.eof(); ++i, vehicles.moveNext()) {
+            if (!view.isSelected(i))
+                continue;
+            composeSticker(context, *page, columns.offset(), items.contentOf(vehicles));
+            if (columns.advance()) {
+                page->endDoc();
+                setUpPage(*page, context.labelStock);
+            }
+        }
+        page->endDoc();
+        if (page->sheetCount() == 0)
+            preview.problem = u"Nothing on these stickers prints."_s;
+        else
+            preview.page = std::move(page);
+    } catch (const core::PlacardError& e) {
+        core::LogError(u"Print preview"_s);
+        preview.problem = e.description();
+    }
+    return preview;
+}
 
 qint16 startingColumn(StartColumn choice, int across)
 {

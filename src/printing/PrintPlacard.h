@@ -1,6 +1,10 @@
 #pragma once
 
+#include "printing/PreviewPage.h"
+
 #include <QString>
+
+#include <memory>
 
 namespace core {
 struct AppContext;
@@ -31,6 +35,15 @@ struct PrintOutcome {
 // purpose. A company without a column distance prints at its stock's own.
 PrintOutcome PrintPlacard(core::AppContext& context, BatchView& view, PrinterSystem& printers,
                           const QString& printerName, qint16& sheetColumn);
+
+// The sheets a print run of the selected entries would give from sheetColumn,
+// with the run's own checks, drawn for the screen: no vehicle is claimed or
+// marked, nothing is written. Without a page, the problem says why.
+struct BatchPreview {
+    std::unique_ptr<PreviewPage> page;
+    QString problem;
+};
+BatchPreview previewBatch(core::AppContext& context, const BatchView& view, qint16 sheetColumn);
 
 // The starting column for the "Left", "Center" and "Right" choices on a
 // sheet with `across` stickers across.

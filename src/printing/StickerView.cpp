@@ -14,6 +14,7 @@ StickerView::StickerView(QWidget* parent)
 void StickerView::setPreview(StickerPreview preview)
 {
     m_preview = std::move(preview);
+    m_sheet = 0;
     setToolTip(m_preview.problem);
     update();
 }
@@ -28,7 +29,15 @@ void StickerView::paintEvent(QPaintEvent*)
         painter.drawText(inner, Qt::AlignCenter | Qt::TextWordWrap, m_preview.problem);
         return;
     }
-    m_preview.page->paint(0, painter, inner, m_preview.area);
+    m_preview.page->paint(m_sheet, painter, inner, m_preview.area);
+}
+
+void StickerView::setSheet(int sheet)
+{
+    if (!m_preview.page || sheet < 0 || sheet >= m_preview.page->sheetCount())
+        return;
+    m_sheet = sheet;
+    update();
 }
 
 } // namespace printing

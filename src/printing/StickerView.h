@@ -6,7 +6,8 @@
 
 namespace printing {
 
-// Shows a sticker preview scaled to the widget, or why there is none.
+// Shows a sheet of a preview, or the part of it its area names, scaled to the
+// widget; or why there is nothing to show.
 class StickerView : public QWidget {
     Q_OBJECT
 public:
@@ -14,6 +15,9 @@ public:
 
     void setPreview(StickerPreview preview);
     const StickerPreview& preview() const { return m_preview; }
+    // Which sheet of the preview shows, from 0.
+    void setSheet(int sheet);
+    int sheet() const { return m_sheet; }
 
     QSize sizeHint() const override { return {260, 360}; }
 
@@ -22,6 +26,7 @@ protected:
 
 private:
     StickerPreview m_preview;
+    int m_sheet = 0;
 };
 
 } // namespace printing
