@@ -162,6 +162,7 @@ public:
         , m_view(view)
         , m_page(page)
         , m_columns(sheetColumn, context.labelStock.columnsAcross(), columnDistance)
+        , m_setup(stickerSetupOf(context))
         , m_items(context.db, context.CompID)
         , m_claim(claimStatement(context.db.dialect().engine, view.notPrintedChosen()))
     {
@@ -228,7 +229,7 @@ private:
         m_view.setStatusText(u"P r i n t i n g "_s + QString::number(stickersSoFar()));
         try {
             const qint64 drawnBefore = m_page.drawnCount();
-            composeSticker(m_context, m_page, offset, m_items.contentOf(m_context.vehicles));
+            composeSticker(m_setup, m_page, offset, m_items.contentOf(m_context.vehicles));
             // A blank sticker must not pass for a printed one.
             if (m_page.drawnCount() == drawnBefore)
                 throw core::PlacardError(
@@ -396,6 +397,7 @@ private:
     BatchView& m_view;
     Page& m_page;
     SheetColumns m_columns;
+    const StickerSetup m_setup;
     StickerItems m_items;
     const QString m_claim;
     bool m_inTransaction = false;
@@ -437,6 +439,7 @@ BatchPreview previewBatch(core::AppContext& context, const BatchView& view, qint
         }
         SheetColumns columns(sheetColumn, context.labelStock.columnsAcross(),
                              checkedPlacement(context, sheetColumn, stickers));
+        const StickerSetup setup = stickerSetupOf(context);
         auto page = std::make_unique<PreviewPage>();
         setUpPage(*page, context.labelStock);
         StickerItems items(context.db, context.CompID);
@@ -446,7 +449,7 @@ BatchPreview previewBatch(core::AppContext& context, const BatchView& view, qint
         for (int i = 0; i < view.entryCount() && !vehicles.eof(); ++i, vehicles.moveNext()) {
             if (!view.isSelected(i))
                 continue;
-            composeSticker(context, *page, columns.offset(), items.contentOf(vehicles));
+            composeSticker(setup, *page, columns.offset(), items.contentOf(vehicles));
             if (columns.advance()) {
                 page->endDoc();
                 setUpPage(*page, context.labelStock);

@@ -53,9 +53,11 @@ double toTwips(double inches)
     return std::round(inches * twipsPerInch * 1e4) / 1e4;
 }
 
-bool elementSwitchedOff(core::AppContext& context, qint16 element)
+bool elementSwitchedOff(const StickerSetup& setup, qint16 element)
 {
-    const QVariant value = context.company.value(u"t"_s + QString::number(element));
+    if (element < 0 || element >= core::layoutElementCount)
+        return false;
+    const QVariant& value = setup.switches[size_t(element)];
     return !value.isNull() && value.toDouble() != 1;
 }
 
@@ -370,38 +372,38 @@ void printMark(Page& page, const core::PrintInfoRecord& record, double x, double
         page.print(u"*"_s);
 }
 
-void drawBorder(core::AppContext& context, Page& page, const core::PrintInfoRecord& record,
+void drawBorder(const StickerSetup& setup, Page& page, const core::PrintInfoRecord& record,
                 double columnOffset, double t0)
 {
     page.setTransparentFill();
     page.setPenWidth(record.borderwidth);
     page.setSolidPen();
-    const double top = record.yt > 0 ? std::round((record.yt + context.yAdj) * twipsPerInch) : t0;
+    const double top = record.yt > 0 ? std::round((record.yt + setup.yAdj) * twipsPerInch) : t0;
     if (record.yb * twipsPerInch < page.pageHeight()) {
         page.drawRectOutline(
-            QRectF(QPointF((record.xl + columnOffset + context.xAdj) * twipsPerInch, top),
-                   QPointF((record.xr + columnOffset + context.xAdj) * twipsPerInch,
-                           (record.yb + context.yAdj) * twipsPerInch)));
+            QRectF(QPointF((record.xl + columnOffset + setup.xAdj) * twipsPerInch, top),
+                   QPointF((record.xr + columnOffset + setup.xAdj) * twipsPerInch,
+                           (record.yb + setup.yAdj) * twipsPerInch)));
     }
 }
 
-void printElement(core::AppContext& context, Page& page, qint16 element, const QVariant& field,
+void printElement(const StickerSetup& setup, Page& page, qint16 element, const QVariant& field,
                   double columnOffset, qint32& runningOffset, qint16 flags)
 {
-    if (elementSwitchedOff(context, element))
+    if (elementSwitchedOff(setup, element))
         return;
     const QString raw = field.isNull() ? QString() : trimBlanks(field.toString());
     if (raw.isEmpty())
         return;
-    const core::PrintInfoRecord& record = context.layout.at(size_t(element));
-    if (context.company.isNull(u"xadj"_s))
+    const core::PrintInfoRecord& record = setup.layout.at(size_t(element));
+    if (setup.offsetsMissing)
         throw core::PlacardError(94, u"Invalid use of Null"_s, u"PrintText"_s);
 
     setElementFont(page, record, flags);
     Fitted f;
-    f.x = toTwips(record.xl + columnOffset + context.xAdj + indentOf(flags));
-    f.xr = toTwips(record.xr + columnOffset + context.xAdj);
-    f.y = toTwips(record.yb + context.yAdj);
+    f.x = toTwips(record.xl + columnOffset + setup.xAdj + indentOf(flags));
+    f.xr = toTwips(record.xr + columnOffset + setup.xAdj);
+    f.y = toTwips(record.yb + setup.yAdj);
     const QString text = shapedText(record, field, flags, raw);
 
     f.lines = fitLines(page, record, text, f.xr - f.x);
@@ -427,7 +429,7 @@ void printElement(core::AppContext& context, Page& page, qint16 element, const Q
     if (flags & MarkFlag)
         printMark(page, record, f.x, lastStart, t0);
     if (record.border != 0)
-        drawBorder(context, page, record, columnOffset, t0);
+        drawBorder(setup, page, record, columnOffset, t0);
 }
 
 } // namespace
@@ -482,11 +484,26 @@ double oneLineFontSize(double fontsize, double boxWidth,
     return fontsize - double(low);
 }
 
-void PrintText(core::AppContext& context, Page& page, qint16 element, const QVariant& field,
+StickerSetup stickerSetupOf(const core::AppContext& context)
+{
+    StickerSetup setup;
+    setup.layout = context.layout;
+    const core::ResultSet& company = context.company;
+    for (int n = 0; n < core::layoutElementCount; ++n)
+        setup.switches[size_t(n)] = company.value(u"t"_s + QString::number(n));
+    for (size_t n = 0; n < setup.texts.size(); ++n)
+        setup.texts[n] = company.value(u"s"_s + QString::number(n));
+    setup.offsetsMissing = company.isNull(u"xadj"_s);
+    setup.xAdj = context.xAdj;
+    setup.yAdj = context.yAdj;
+    return setup;
+}
+
+void PrintText(const StickerSetup& setup, Page& page, qint16 element, const QVariant& field,
                double columnOffset, qint32& runningOffset, qint16 flags)
 {
     try {
-        printElement(context, page, element, field, columnOffset, runningOffset, flags);
+        printElement(setup, page, element, field, columnOffset, runningOffset, flags);
     } catch (const UnprintableAmount&) {
         throw;
     } catch (...) {

@@ -5,6 +5,7 @@
 
 #include <QVariant>
 
+#include <array>
 #include <functional>
 
 namespace core {
@@ -36,6 +37,24 @@ public:
     explicit UnprintableAmount(const QString& fieldText);
 };
 
+// What stickers print with beside their vehicles: the layout, each element's
+// switch, the company's texts and the workstation's print offsets. A print run
+// takes it from the program's context; setup draws its unsaved values.
+struct StickerSetup {
+    core::LayoutTable layout{};
+    // t0 to t22 as stored: an element prints unless its switch is set and not 1
+    // (the logo prints only when it is 1).
+    std::array<QVariant, core::layoutElementCount> switches;
+    // s0 to s14: dealer name, logo file, address ... disclaimer.
+    std::array<QVariant, 15> texts;
+    // A company row without print offsets prints nothing.
+    bool offsetsMissing = false;
+    double xAdj = 0;
+    double yAdj = 0;
+};
+
+StickerSetup stickerSetupOf(const core::AppContext& context);
+
 // Puts the text of layout element `element` into its box on the page: switch,
 // flags, capitalisation, fitting by the element's type, alignment, mark and
 // border. runningOffset (twips) is added to every y and advanced below the
@@ -49,7 +68,7 @@ public:
 //
 // Throws UnprintableAmount, before anything is drawn; any other problem goes
 // to the error log and the element is left out.
-void PrintText(core::AppContext& context, Page& page, qint16 element, const QVariant& field,
+void PrintText(const StickerSetup& setup, Page& page, qint16 element, const QVariant& field,
                double columnOffset, qint32& runningOffset, qint16 flags);
 
 // Whether text printed as the element `record` with flags would come out

@@ -60,8 +60,8 @@ qint64 currencyUnits(const QVariant& amount)
 
 class Composer {
 public:
-    Composer(core::AppContext& context, Page& page, double columnOffset)
-        : m_context(context)
+    Composer(const StickerSetup& setup, Page& page, double columnOffset)
+        : m_setup(setup)
         , m_page(page)
         , m_offset(columnOffset)
     {
@@ -89,12 +89,12 @@ public:
     }
 
 private:
-    QVariant company(int n) const { return m_context.company.value(u"s"_s + QString::number(n)); }
+    const QVariant& company(int n) const { return m_setup.texts[size_t(n)]; }
 
     void single(qint16 element, const QVariant& field, qint16 flags)
     {
         qint32 running = 0;
-        PrintText(m_context, m_page, element, field, m_offset, running, flags);
+        PrintText(m_setup, m_page, element, field, m_offset, running, flags);
     }
 
     void items(const std::vector<StickerLine>& lines)
@@ -102,13 +102,13 @@ private:
         qint32 descOffset = 0;
         qint32 priceOffset = 0;
         for (const StickerLine& line : lines) {
-            PrintText(m_context, m_page, 22, line.amount, m_offset, priceOffset, PriceFlag);
-            PrintText(m_context, m_page, itemElement, line.desc, m_offset, descOffset, MarkFlag);
+            PrintText(m_setup, m_page, 22, line.amount, m_offset, priceOffset, PriceFlag);
+            PrintText(m_setup, m_page, itemElement, line.desc, m_offset, descOffset, MarkFlag);
             if (line.hasIncludes) {
-                PrintText(m_context, m_page, itemElement, line.desc, m_offset, descOffset,
+                PrintText(m_setup, m_page, itemElement, line.desc, m_offset, descOffset,
                           IncludesHeadingFlag);
                 for (const QVariant& include : line.includes)
-                    PrintText(m_context, m_page, itemElement, include, m_offset, descOffset,
+                    PrintText(m_setup, m_page, itemElement, include, m_offset, descOffset,
                               IncludesLineFlag);
             }
             priceOffset = descOffset;
@@ -117,21 +117,21 @@ private:
 
     void logo()
     {
-        const core::ResultSet& company = m_context.company;
-        const QVariant path = company.value(u"s1"_s);
-        if (company.isNull(u"t1"_s) || company.value(u"t1"_s).toDouble() != 1 || path.isNull() ||
+        const QVariant& on = m_setup.switches[1];
+        const QVariant& path = m_setup.texts[1];
+        if (on.isNull() || on.toDouble() != 1 || path.isNull() ||
             !QFileInfo(path.toString()).isFile())
             return;
-        const core::PrintInfoRecord& r = m_context.layout[1];
-        const QRectF box((r.xl + m_offset + m_context.xAdj) * twipsPerInch,
-                         (r.yt + m_context.yAdj) * twipsPerInch, (r.xr - r.xl) * twipsPerInch,
+        const core::PrintInfoRecord& r = m_setup.layout[1];
+        const QRectF box((r.xl + m_offset + m_setup.xAdj) * twipsPerInch,
+                         (r.yt + m_setup.yAdj) * twipsPerInch, (r.xr - r.xl) * twipsPerInch,
                          (r.yb - r.yt) * twipsPerInch);
         // A damaged picture costs the logo, not the run.
         if (!m_page.drawPicture(path.toString(), box))
             core::LogError(u"Error loading logo picture: "_s + path.toString());
     }
 
-    core::AppContext& m_context;
+    const StickerSetup& m_setup;
     Page& m_page;
     double m_offset;
 };
@@ -163,10 +163,10 @@ QVariant stickerTotal(const StickerContent& content)
     return any ? QVariant(double(units) / 10000) : QVariant();
 }
 
-void composeSticker(core::AppContext& context, Page& page, double columnOffset,
+void composeSticker(const StickerSetup& setup, Page& page, double columnOffset,
                     const StickerContent& content)
 {
-    Composer(context, page, columnOffset).compose(content);
+    Composer(setup, page, columnOffset).compose(content);
 }
 
 StickerLine catalogueLine(core::Database& db, const QVariant& itemKey)

@@ -15,6 +15,7 @@ class ResultSet;
 namespace printing {
 
 class Page;
+struct StickerSetup;
 
 // Sets the page up for a sheet of the stock, in the font texts start with.
 void setUpPage(Page& page, const core::LabelStock& stock);
@@ -43,10 +44,10 @@ struct StickerContent {
 // add. Throws when an amount is one no sticker can print.
 QVariant stickerTotal(const StickerContent& content);
 
-// Draws one sticker of the company's layout: captions and values, the items
+// Draws one sticker of the setup's layout: captions and values, the items
 // with their includes lines, totals, logo and dealer texts, columnOffset
 // inches right of the sheet's first column.
-void composeSticker(core::AppContext& context, Page& page, double columnOffset,
+void composeSticker(const StickerSetup& setup, Page& page, double columnOffset,
                     const StickerContent& content);
 
 // Where the next sticker of a run goes: its sheet column counts on from the

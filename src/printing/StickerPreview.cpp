@@ -26,26 +26,31 @@ QRectF firstColumn(const PreviewPage& page, const core::LabelStock& stock)
 
 StickerPreview previewSticker(core::AppContext& context, const StickerContent& content)
 {
+    if (!context.company.isOpen() || context.company.eof())
+        return {nullptr,
+                {},
+                u"No company is set up yet: its sticker shows here once Setup is saved."_s};
+    return previewSticker(stickerSetupOf(context), context.labelStock, content);
+}
+
+StickerPreview previewSticker(const StickerSetup& setup, const core::LabelStock& stock,
+                              const StickerContent& content)
+{
     StickerPreview preview;
-    if (!context.company.isOpen() || context.company.eof()) {
-        preview.problem =
-            u"No company is set up yet: its sticker shows here once Setup is saved."_s;
-        return preview;
-    }
-    if (!hasLayout(context.layout)) {
+    if (!hasLayout(setup.layout)) {
         preview.problem = u"The company has no sticker layout: choose a label stock in Setup."_s;
         return preview;
     }
     try {
         auto page = std::make_unique<PreviewPage>();
-        setUpPage(*page, context.labelStock);
-        composeSticker(context, *page, 0, content);
+        setUpPage(*page, stock);
+        composeSticker(setup, *page, 0, content);
         page->endDoc();
         if (page->sheetCount() == 0) {
             preview.problem = u"Nothing on this sticker prints."_s;
             return preview;
         }
-        preview.area = firstColumn(*page, context.labelStock);
+        preview.area = firstColumn(*page, stock);
         preview.page = std::move(page);
     } catch (const core::PlacardError& e) {
         preview.problem = u"This sticker cannot print: "_s + e.description();

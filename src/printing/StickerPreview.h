@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/PreviewPage.h"
+#include "printing/PrintText.h"
 #include "printing/StickerComposer.h"
 
 #include <QRectF>
@@ -25,5 +26,8 @@ struct StickerPreview {
 // and texts, through the composer that prints it. Never throws: what stops the
 // sticker from printing is the preview's problem.
 StickerPreview previewSticker(core::AppContext& context, const StickerContent& content);
+// The same with a setup and stock that need not be stored yet.
+StickerPreview previewSticker(const StickerSetup& setup, const core::LabelStock& stock,
+                              const StickerContent& content);
 
 } // namespace printing

@@ -41,7 +41,8 @@ protected:
         fx.context.layout[21] = box;
         running_ = running;
         page.rec->current.clear();
-        printing::PrintText(fx.context, page, 21, field, columnOffset, running_, flags);
+        printing::PrintText(printing::stickerSetupOf(fx.context), page, 21, field, columnOffset,
+                            running_, flags);
         return page.rec->current;
     }
 
@@ -120,7 +121,8 @@ TEST_F(PrintTextTest, PriceThatIsNotAFiniteNumberStopsTheCallWithItsText)
         fx.context.layout[21] = box;
         page.rec->current.clear();
         try {
-            printing::PrintText(fx.context, page, 21, value, 0, running_, printing::PriceFlag);
+            printing::PrintText(printing::stickerSetupOf(fx.context), page, 21, value, 0, running_,
+                                printing::PriceFlag);
             ADD_FAILURE() << "no error";
         } catch (const printing::UnprintableAmount& e) {
             EXPECT_EQ(e.description(), u"Amount is not a number: "_s + text);

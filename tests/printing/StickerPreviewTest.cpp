@@ -75,7 +75,7 @@ QImage printedImage(StickerFixture& fx, const printing::StickerContent& content)
     QString written;
     printing::PdfPage page{folder, [&written](const QString& path) { written = path; }};
     printing::setUpPage(page, fx.context.labelStock);
-    printing::composeSticker(fx.context, page, 0, content);
+    printing::composeSticker(printing::stickerSetupOf(fx.context), page, 0, content);
     page.endDoc();
     page.commitOutput([] {});
     const QString prefix = fx.home.file(u"printed"_s);
