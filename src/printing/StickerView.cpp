@@ -19,11 +19,27 @@ void StickerView::setPreview(StickerPreview preview)
     update();
 }
 
+QRectF StickerView::inner() const
+{
+    return QRectF(rect()).adjusted(8, 8, -8, -8);
+}
+
+QTransform StickerView::inchesToWidget() const
+{
+    const QRectF paper = fittedInto(m_preview.area.size(), inner());
+    if (paper.isEmpty())
+        return {};
+    const double scale = paper.width() / m_preview.area.width();
+    return QTransform::fromTranslate(-m_preview.area.left(), -m_preview.area.top()) *
+           QTransform::fromScale(scale, scale) *
+           QTransform::fromTranslate(paper.left(), paper.top());
+}
+
 void StickerView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Mid));
-    const QRectF inner = QRectF(rect()).adjusted(8, 8, -8, -8);
+    const QRectF inner = this->inner();
     if (!m_preview.page) {
         painter.setPen(palette().color(QPalette::BrightText));
         painter.drawText(inner, Qt::AlignCenter | Qt::TextWordWrap, m_preview.problem);

@@ -2,6 +2,7 @@
 
 #include "printing/StickerPreview.h"
 
+#include <QTransform>
 #include <QWidget>
 
 namespace printing {
@@ -21,10 +22,16 @@ public:
 
     QSize sizeHint() const override { return {260, 360}; }
 
+    // Where the preview's area (in inches) lies on the widget: inches to pixels.
+    QTransform inchesToWidget() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The room the paper is fitted into.
+    QRectF inner() const;
+
     StickerPreview m_preview;
     int m_sheet = 0;
 };

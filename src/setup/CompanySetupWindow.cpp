@@ -258,6 +258,8 @@ qint16 CompanySetupWindow::loadIntoWorking(qint16 labelId, qint16 fromCompany)
     if (result == 0)
         m_workingStock = m_context.labelStock;
     m_context.labelStock = programStock;
+    m_sample.reset();
+    forgetLayoutChanges();
     return result;
 }
 
@@ -376,17 +378,6 @@ QString CompanySetupWindow::offSheetProblem(const core::LayoutTable& layout,
     placement.xAdj = inchesText(xAdjEdit->text()).value_or(workstationOffset(u"xAdj"_s));
     placement.yAdj = inchesText(yAdjEdit->text()).value_or(workstationOffset(u"yAdj"_s));
     return printing::offSheetProblem(layout, prints, m_workingStock, placement);
-}
-
-void CompanySetupWindow::onLayoutButtonClicked(int element)
-{
-    try {
-        m_editor->setElement(element);
-        m_editor->SetPrintInfo();
-        ui::prompter().modal(*m_editor);
-    } catch (...) {
-        core::LogError(u"Error in Command3_Click"_s);
-    }
 }
 
 void CompanySetupWindow::onCancelClicked()

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/Layout.h"
+#include "printing/PrintText.h"
 #include "printing/SheetFit.h"
+#include "printing/StickerComposer.h"
 
 #include <QDialog>
 
@@ -15,7 +17,10 @@ class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QLabel;
 class QPushButton;
+class QTimer;
+class QUndoStack;
 
 namespace core {
 struct AppContext;
@@ -28,6 +33,7 @@ class PrinterSystem;
 namespace setup {
 
 class ElementEditor;
+class LayoutCanvas;
 struct CompanyValues;
 
 // The company setup window: the dealer companies, the texts and element
@@ -77,6 +83,15 @@ public:
     void onCancelClicked();
     // Opens the layout editor on element 0 to 22.
     void onLayoutButtonClicked(int element);
+
+    // One element of the working layout as it stands now, nothing undoable.
+    void setWorkingRecord(int element, const core::PrintInfoRecord& record);
+    // A layout change that Undo takes back.
+    void changeLayout(int element, const core::PrintInfoRecord& before,
+                      const core::PrintInfoRecord& after);
+    QUndoStack& layoutChanges() { return *m_layoutChanges; }
+    // Draws the sticker now rather than once the edits settle.
+    void refreshCanvas();
     // The closing rules; runs once, whichever way the window closes.
     void unload();
 
@@ -126,6 +141,12 @@ public:
     QComboBox* printerBox = nullptr;
     QPushButton* saveButton = nullptr;
     QPushButton* cancelButton = nullptr;
+    // The stock's sticker with a sample vehicle, its elements to select,
+    // drag and nudge; below it the selected element or what is off the sheet.
+    LayoutCanvas* layoutCanvas = nullptr;
+    QLabel* layoutStatusLabel = nullptr;
+    QPushButton* undoButton = nullptr;
+    QPushButton* redoButton = nullptr;
 
 Q_SIGNALS:
     // A company was saved and is now the current one: the main window refills
@@ -168,6 +189,14 @@ private:
     void reopenCompany(qint16 pkey);
     void endProgram();
 
+    void createLayoutControls();
+    void connectLayoutControls();
+    void forgetLayoutChanges();
+    void scheduleCanvas();
+    printing::StickerSetup stickerSetupShown() const;
+    printing::StickerContent sampleSticker();
+    void showLayoutStatus(int element);
+
     core::AppContext& m_context;
     printing::PrinterSystem& m_printers;
     core::LayoutTable m_working{};
@@ -182,6 +211,10 @@ private:
     // The company box's text was typed, so no entry is chosen.
     bool m_nameTyped = false;
     bool m_unloaded = false;
+    QUndoStack* m_layoutChanges = nullptr;
+    QTimer* m_canvasTimer = nullptr;
+    // The vehicle the drawn sticker shows, read once per company.
+    std::optional<printing::StickerContent> m_sample;
 };
 
 } // namespace setup

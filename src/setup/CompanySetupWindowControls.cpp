@@ -4,6 +4,7 @@
 
 #include "setup/CompanySetup.h"
 #include "setup/ElementEditor.h"
+#include "setup/LayoutCanvas.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -87,6 +88,7 @@ void CompanySetupWindow::createControls()
     cancelButton = new QPushButton(u"&Cancel"_s, this);
     cancelButton->setObjectName(u"cancelButton"_s);
     m_editor = new ElementEditor(m_context, *this, this);
+    createLayoutControls();
 }
 
 // The company box, then the texts of elements 1 to 14, one row each.
@@ -158,9 +160,19 @@ void CompanySetupWindow::arrangeControls()
     side->addStretch();
     side->addLayout(buttons);
 
+    auto* undoRedo = new QHBoxLayout;
+    undoRedo->addWidget(undoButton);
+    undoRedo->addWidget(redoButton);
+    undoRedo->addStretch();
+    auto* drawn = new QVBoxLayout;
+    drawn->addWidget(layoutCanvas, 1);
+    drawn->addWidget(layoutStatusLabel);
+    drawn->addLayout(undoRedo);
+
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(texts, 3);
     layout->addLayout(side, 2);
+    layout->addLayout(drawn, 2);
     setTabOrderOfControls();
 }
 
@@ -194,6 +206,7 @@ void CompanySetupWindow::connectEvents()
     for (int n = 0; n < core::layoutElementCount; ++n)
         connect(layoutButtons[size_t(n)], &QPushButton::clicked, this,
                 [this, n] { onLayoutButtonClicked(n); });
+    connectLayoutControls();
 }
 
 bool CompanySetupWindow::eventFilter(QObject* watched, QEvent* event)

@@ -142,6 +142,7 @@ void CompanySetupWindow::takeSavedCompany(qint16 pkey, bool added)
     m_context.xAdj = workstationOffset(u"xAdj"_s);
     m_context.yAdj = workstationOffset(u"yAdj"_s);
     m_companyLabelId = chosenLabelId();
+    forgetLayoutChanges();
     if (added)
         loggedStep(u"Error in Save Setup"_s, [this, pkey] { relistCompanies(pkey); });
 }

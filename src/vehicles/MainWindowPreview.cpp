@@ -26,7 +26,9 @@ void MainWindow::createPreview()
 {
     stickerView = new printing::StickerView(this);
     stickerView->setObjectName(u"stickerView"_s);
-    previewAction = fileMenu->addAction(u"Sticker Pre&view"_s);
+    previewAction = new QAction(u"Sticker Pre&view"_s, fileMenu);
+    // Beside the other commands, above Exit.
+    fileMenu->insertAction(exitAction, previewAction);
     previewAction->setObjectName(u"previewAction"_s);
     previewAction->setCheckable(true);
     // Edits come in bursts (a pasted VIN, a loaded vehicle): one drawing each.
