@@ -6,6 +6,7 @@
 // Usage: window_bench HOME [RUNS]   (HOME from make_bench_data)
 #include "core/AppContext.h"
 #include "printing/QtPrinterSystem.h"
+#include "printing/StickerView.h"
 #include "printing/TextFormat.h"
 #include "setup/ModelList.h"
 #include "startup/Startup.h"
@@ -276,6 +277,7 @@ void measureLookupsAndSaves(int runs)
 
     Series lookups{u"look-up: lookUpStockNumber()"_s, u"20 ms"_s, {}};
     Series saves{u"save: save() (&Update)"_s, u"20 ms"_s, {}};
+    Series previews{u"preview: keystroke to sticker drawn"_s, u"50 ms"_s, {}};
     for (const QString& stock : stocks) {
         window->stockNumberEdit->setText(stock);
         qint64 t0 = nowNs();
@@ -288,7 +290,14 @@ void measureLookupsAndSaves(int runs)
 
         const int itemLines = window->itemList->count();
         const double msrp = vehicles::msrpAmount(window->msrpEdit->text()).value_or(0) + 1;
+        t0 = nowNs();
         window->msrpEdit->setText(printing::formatCurrency(msrp));
+        QCoreApplication::processEvents();
+        window->stickerView->repaint();
+        previews.ns.push_back(nowNs() - t0);
+        if (!window->stickerView->preview().page)
+            fail(u"the preview of "_s + stock + u" shows nothing: "_s +
+                 window->stickerView->preview().problem);
         t0 = nowNs();
         window->save();
         saves.ns.push_back(nowNs() - t0);
@@ -296,6 +305,7 @@ void measureLookupsAndSaves(int runs)
     }
     lookups.report();
     saves.report();
+    previews.report();
     ui::setPrompter(nullptr);
 }
 
