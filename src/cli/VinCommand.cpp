@@ -1,5 +1,6 @@
 #include "cli/Command.h"
 
+#include "vin/VinDecode.h"
 #include "vin/VinInfo.h"
 
 #include <QFile>
@@ -24,8 +25,12 @@ struct VinChecker {
         const bool valid = vin::VINValid(v);
         allValid = allValid && valid;
         ++checked;
+        // An invalid VIN's year and maker would be guesses.
+        const std::optional<int> year = valid ? vin::modelYear(v) : std::nullopt;
+        const QString maker = valid ? vin::maker(v) : QString();
         io.out << v << '\t' << vin::VinCheckDigit(v) << '\t' << (valid ? "valid" : "invalid")
-               << '\n';
+               << '\t' << (year ? QString::number(*year) : u"-"_s) << '\t'
+               << (maker.isEmpty() ? u"-"_s : maker) << '\n';
     }
 };
 

@@ -60,10 +60,10 @@ TEST(CliVin, PrintsCheckDigitAndVerdictPerVin)
                              u"11111111111111111"_s, u"1HGCM82633A004352"_s},
                             bareEnvironment());
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, u"1ABCD23E3FG456789\t3\tvalid\n"
-                     "6ABCD23EXFG456789\tX\tvalid\n"
-                     "11111111111111111\t1\tinvalid\n"
-                     "1HGCM82633A004352\t3\tvalid\n"_s);
+    EXPECT_EQ(r.out, u"1ABCD23E3FG456789\t3\tvalid\t2015\tUnited States\n"
+                     "6ABCD23EXFG456789\tX\tvalid\t2015\tAustralia\n"
+                     "11111111111111111\t1\tinvalid\t-\t-\n"
+                     "1HGCM82633A004352\t3\tvalid\t2003\tHonda\n"_s);
 }
 
 TEST(CliVin, AllValidExitsZero)
@@ -80,7 +80,8 @@ TEST(CliVin, ReadsOneVinPerLineFromAFile)
     file.close();
     const CliRun r = runCli({u"vin"_s, u"--file"_s, file.fileName()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, u"1ABCD23E3FG456789\t3\tvalid\nABCD12345567DCBA8\t5\tinvalid\n"_s);
+    EXPECT_EQ(r.out, u"1ABCD23E3FG456789\t3\tvalid\t2015\tUnited States\n"
+                     "ABCD12345567DCBA8\t5\tinvalid\t-\t-\n"_s);
 }
 
 // Lines are read one at a time; one too long to be a VIN ends the run at once,
@@ -97,11 +98,14 @@ TEST(CliVin, FileLinesAreBoundedAndNamedWhenTooLong)
     const QByteArray longest(4096, 'A');
     const Case cases[] = {
         {"last line without a line end", "\n1HGCM82633A004352\r\n\r\n1ABCD23E3FG456789", 0,
-         u"1HGCM82633A004352\t3\tvalid\n1ABCD23E3FG456789\t3\tvalid\n"_s, ""},
+         u"1HGCM82633A004352\t3\tvalid\t2003\tHonda\n"
+         "1ABCD23E3FG456789\t3\tvalid\t2015\tUnited States\n"_s,
+         ""},
         {"longest line taken", longest + "\r\n", 1,
-         QString::fromLatin1(longest) + u"\t1\tinvalid\n"_s, ""},
+         QString::fromLatin1(longest) + u"\t1\tinvalid\t-\t-\n"_s, ""},
         {"line too long", "1HGCM82633A004352\n\n" + longest + "A\n1ABCD23E3FG456789\n", 1,
-         u"1HGCM82633A004352\t3\tvalid\n"_s, "vin: %F line 3 is longer than 4096 bytes"},
+         u"1HGCM82633A004352\t3\tvalid\t2003\tHonda\n"_s,
+         "vin: %F line 3 is longer than 4096 bytes"},
         {"huge line without an end", QByteArray(8 << 20, 'x'), 1, QString(),
          "vin: %F line 1 is longer than 4096 bytes"},
         {"nothing but empty lines", "\r\n\n", 2, QString(), "usage: placard-cli vin"},
