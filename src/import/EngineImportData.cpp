@@ -10,6 +10,8 @@
 #include "import/ReportText.h"
 #include "printing/TextFormat.h"
 #include "ui/Prompts.h"
+#include "vin/VinDecode.h"
+#include "vin/VinInfo.h"
 
 #include <QSet>
 #include <QSqlRecord>
@@ -138,6 +140,16 @@ QVariant storableMsrp(const QVariant& staged, const QString& stock, ImportLog& n
     return {};
 }
 
+// Reports carry no model year the vehicle table takes; a valid VIN names it.
+QVariant modelYear(const StagedVehicle& staged)
+{
+    const QString vin = trimBlanks(staged.vin.toString());
+    if (!vin::VINValid(vin))
+        return {};
+    const std::optional<int> decoded = vin::modelYear(vin);
+    return decoded ? QVariant(QString::number(*decoded)) : QVariant();
+}
+
 QVariantList vehicleRow(qint16 compId, const QString& stock, const StagedVehicle& staged,
                         ImportLog& notes)
 {
@@ -148,7 +160,8 @@ QVariantList vehicleRow(qint16 compId, const QString& stock, const StagedVehicle
             carTruck(staged.cartruck),
             fittedText(staged.model, modelWidth, u"model"_s, stock, notes),
             fittedText(staged.vin, vinWidth, u"VIN"_s, stock, notes),
-            storableMsrp(staged.msrp, stock, notes)};
+            storableMsrp(staged.msrp, stock, notes),
+            modelYear(staged)};
 }
 
 // The stock number a staging row names: no leading zeros; empty when it
@@ -177,8 +190,9 @@ int ImportData(const Definition& definition, qint16 compId, ImportFeedback* feed
         db.openSqlite(definition.database, core::SqliteFile::MustExist);
         const std::vector<StagedVehicle> rows = stagedVehicles(db);
         core::GroupedInsert vehicles(
-            db, u"INSERT INTO data (compid, status, [key], stocknum, cartruck, model, vin, msrp)"_s,
-            8);
+            db,
+            u"INSERT INTO data (compid, status, [key], stocknum, cartruck, model, vin, msrp, yr)"_s,
+            9);
         detail::BatchWriter batch(db, &vehicles);
         CompanyStocks present(db, compId);
         try {

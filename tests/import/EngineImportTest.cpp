@@ -23,9 +23,10 @@ using namespace engine_testing;
 using testing_support::PrintTo;
 
 // The vehicles the fixture report gives for company 1: all zeros names no vehicle.
+// The model year comes from a valid VIN; the others' check digits are wrong.
 const Rows fixtureVehicles = {
     {1, -1, u"1-12345"_s, u"12345"_s, 0, u"CAMRY LE SEDAN"_s, u"4T1B11HK5RU123456"_s, 28455.0,
-     QVariant()},
+     u"2024"_s},
     {1, -1, u"1-12346"_s, u"12346"_s, 1, u"TACOMA SR5 DBL CAB"_s, u"3TMCZ5AN1RM123457"_s, 41210.5,
      QVariant()},
     {1, -1, u"1-12347"_s, u"12347"_s, 1, u"RAV4 XLE AWD"_s, u"2T3P1RFV8SW123458"_s, QVariant(),
