@@ -20,6 +20,10 @@ namespace {
 
 const QString partialFolder = u"/.partial"_s;
 const QString partSuffix = u".part"_s;
+// A partial file is created under this suffix and takes its ".part" name only
+// once it is locked: another run settling the folder must never find a live
+// file without its lock.
+const QString creatingSuffix = u".creating"_s;
 
 QString systemError()
 {
@@ -118,6 +122,15 @@ qint64 PdfPage::CompleteWriteFile::writeData(const char* data, qint64 length)
 void settleAbandonedPdfFiles(const QString& folder, const Page::Recorded& recorded)
 {
     const QDir partial(folder + partialFolder);
+    // A run killed between creating its file and naming it leaves the file
+    // empty and unlocked; one that young may still be about to be locked.
+    const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-60);
+    for (const QFileInfo& info : partial.entryInfoList({u"*"_s + creatingSuffix}, QDir::Files)) {
+        QFile file(info.filePath());
+        if (info.lastModified() < longAgo && file.open(QIODevice::ReadWrite) &&
+            lockExclusively(file))
+            file.remove();
+    }
     for (const QString& name : partial.entryList({u"*"_s + partSuffix}, QDir::Files)) {
         QFile file(partial.filePath(name));
         if (!file.open(QIODevice::ReadWrite) || !lockExclusively(file))
@@ -157,8 +170,9 @@ void PdfPage::startFile()
         const QString path = m_folder + u'/' + name;
         if (QFile::exists(path))
             continue;
-        auto file =
-            std::make_unique<CompleteWriteFile>(partial + u'/' + name + u'.' + runId + partSuffix);
+        const QString partPath = partial + u'/' + name + u'.' + runId + partSuffix;
+        auto file = std::make_unique<CompleteWriteFile>(partPath.chopped(partSuffix.size()) +
+                                                        creatingSuffix);
         if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (file->exists())
                 continue;
@@ -166,9 +180,16 @@ void PdfPage::startFile()
                 75, u"Cannot create "_s + file->fileName() + u": "_s + file->errorString(),
                 u"PDF"_s);
         }
-        lockExclusively(*file);
+        // The lock goes with the open file through the rename.
+        if (!lockExclusively(*file) || ::rename(QFile::encodeName(file->fileName()).constData(),
+                                                QFile::encodeName(partPath).constData()) != 0) {
+            const QString reason = systemError();
+            file->remove();
+            throw core::PlacardError(75, u"Cannot create "_s + partPath + u": "_s + reason,
+                                     u"PDF"_s);
+        }
         m_path = path;
-        m_partPath = file->fileName();
+        m_partPath = partPath;
         m_runId = runId;
         m_file = std::move(file);
         break;

@@ -188,10 +188,13 @@ TEST_F(PrintRun, TwoWorkstationsAtOncePrintEachVehicleOnce)
     int printed = 0;
     for (QProcess* run : {&first, &second}) {
         const QString out = QString::fromUtf8(run->readAllStandardOutput());
+        const std::string said =
+            out.toStdString() + QString::fromUtf8(run->readAllStandardError()).toStdString();
         const auto m = QRegularExpression(u"^(\\d+) Placards Printed"_s).match(out);
-        ASSERT_TRUE(m.hasMatch()) << out.toStdString();
+        ASSERT_TRUE(m.hasMatch()) << said;
         // Neither waits for the other's vehicles and then finds them taken.
-        EXPECT_GT(m.captured(1).toInt(), 0) << "both runs share the work";
+        EXPECT_GT(m.captured(1).toInt(), 0) << "both runs share the work; it said: " << said;
+        EXPECT_EQ(run->exitCode(), 0) << said;
         printed += m.captured(1).toInt();
     }
     EXPECT_EQ(printed, 3000);

@@ -7,6 +7,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/StickerFixture.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -233,6 +234,31 @@ TEST_F(PdfPartialFiles, OutputWithdrawnWhenMarkingFails)
 // run id until the record is read. When the run could not read it, a later
 // run does: the file stays when its record is there, goes when it is not, and
 // both names stay while that still cannot be told.
+// Another run settling the folder never takes a live run's file, however its
+// record reads; a file left half-created by a killed run goes once it is old.
+TEST_F(PdfPartialFiles, LiveFilesStayAndOldHalfCreatedOnesGo)
+{
+    const QStringList live = partial.entryList(QDir::Files);
+    ASSERT_EQ(live.size(), 1);
+    ASSERT_TRUE(live[0].endsWith(u".part"_s)) << "named only once locked";
+    printing::settleAbandonedPdfFiles(folder, [](const QString&) { return false; });
+    EXPECT_EQ(partial.entryList(QDir::Files), live);
+
+    QFile fresh(partial.filePath(u"placards-1-001.pdf.run1.creating"_s));
+    QFile old(partial.filePath(u"placards-1-002.pdf.run2.creating"_s));
+    for (QFile* file : {&fresh, &old}) {
+        ASSERT_TRUE(file->open(QIODevice::WriteOnly));
+        file->close();
+    }
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-120),
+                                QFileDevice::FileModificationTime));
+    old.close();
+    printing::settleAbandonedPdfFiles(folder);
+    EXPECT_TRUE(fresh.exists()) << "may be about to be locked";
+    EXPECT_FALSE(old.exists());
+}
+
 TEST_F(PdfPartialFiles, NamedFilesAreSettledByTheirRecord)
 {
     EXPECT_THROW(page.commitOutput([] { throw printing::OutcomeUnknown(1, u"no answer"_s); }),
