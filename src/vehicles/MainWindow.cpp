@@ -89,6 +89,7 @@ void MainWindow::createControls()
     msrpLabel = label(u"MS&RP :  "_s, u"msrpLabel"_s);
     stockNumberEdit = lineEdit(u"stockNumberEdit"_s, stockNumberWidth);
     vinEdit = lineEdit(u"vinEdit"_s, vinWidth);
+    vinDescriptionLabel = label(QString(), u"vinDescriptionLabel"_s);
     msrpEdit = lineEdit(u"msrpEdit"_s, msrpWidth);
     serviceAgreementEdit = lineEdit(u"serviceAgreementEdit"_s, servAgreeWidth);
     stockNumberLabel->setBuddy(stockNumberEdit);
@@ -165,7 +166,10 @@ void MainWindow::arrangeControls()
     fields->addWidget(stockNumberLabel, 0, 0, Qt::AlignRight);
     fields->addWidget(stockNumberEdit, 0, 1);
     fields->addWidget(vinLabel, 1, 0, Qt::AlignRight);
-    fields->addWidget(vinEdit, 1, 1);
+    auto* vinRow = new QHBoxLayout;
+    vinRow->addWidget(vinEdit, 1);
+    vinRow->addWidget(vinDescriptionLabel);
+    fields->addLayout(vinRow, 1, 1);
     fields->addWidget(modelLabel, 2, 0, Qt::AlignRight);
     fields->addWidget(modelBox, 2, 1);
     fields->addWidget(msrpLabel, 3, 0, Qt::AlignRight);
@@ -236,6 +240,8 @@ void MainWindow::arrangeControls()
 
 void MainWindow::connectEvents()
 {
+    connect(vinEdit, &QLineEdit::textChanged, vinDescriptionLabel, &QLabel::clear);
+    connect(vinEdit, &QLineEdit::editingFinished, this, &MainWindow::describeVin);
     connect(saveButton, &QPushButton::clicked, this, &MainWindow::save);
     connect(exitButton, &QPushButton::clicked, this, &MainWindow::cancelOrExit);
     connect(serviceAgreementCheck, &QCheckBox::clicked, this,

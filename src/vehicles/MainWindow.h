@@ -47,6 +47,8 @@ public:
     void load();
     void lookUpStockNumber();
     void lookUpVin();
+    // Shows the year and maker a valid VIN names beside it.
+    void describeVin();
     void onServiceAgreementClicked();
     void save();
     void cancelOrExit();
@@ -93,6 +95,8 @@ public:
     QLabel* msrpLabel = nullptr;
     QLineEdit* stockNumberEdit = nullptr;
     QLineEdit* vinEdit = nullptr;
+    // "2024 Honda" for a valid VIN.
+    QLabel* vinDescriptionLabel = nullptr;
     QComboBox* modelBox = nullptr;
     QLineEdit* msrpEdit = nullptr;
     // "Service Agreement Available": enables the text beside it.

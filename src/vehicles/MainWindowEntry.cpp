@@ -6,11 +6,13 @@
 #include "printing/TextFormat.h"
 #include "setup/ModelList.h"
 #include "ui/Prompts.h"
+#include "vin/VinDecode.h"
 #include "vin/VinInfo.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -89,6 +91,11 @@ void MainWindow::lookUpOnLeave(LookupField field)
     }
 }
 
+void MainWindow::describeVin()
+{
+    vinDescriptionLabel->setText(vin::describe(vinEdit->text().trimmed()));
+}
+
 void MainWindow::lookUp(LookupField field)
 {
     const QLineEdit* box = field == LookupField::StockNumber ? stockNumberEdit : vinEdit;
@@ -119,6 +126,7 @@ void MainWindow::showVehicle()
     vehicle.saved = row.value(u"status"_s).toInt() >= 0;
     stockNumberEdit->setText(vehicle.stockNumber);
     vinEdit->setText(vehicle.vin);
+    describeVin();
     selectStoredModel(row.value(u"model"_s).toString());
     msrpEdit->setText(printing::formatCurrency(row.value(u"msrp"_s).toDouble()));
     vehicle.lines = openItemLines(m_context, vehicle.key);

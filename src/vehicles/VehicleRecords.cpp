@@ -3,6 +3,8 @@
 #include "core/Amount.h"
 #include "core/AppContext.h"
 #include "core/TimeStamp.h"
+#include "vin/VinDecode.h"
+#include "vin/VinInfo.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +44,11 @@ void fillVehicleRow(core::AppContext& context, const VehicleEntry& entry,
     };
     for (const auto& [column, value] : fields)
         row.setValue(column, value);
+    // A year typed or imported stays; a vehicle without one takes its VIN's.
+    if (row.value(u"yr"_s).toString().trimmed().isEmpty() && vin::VINValid(entry.vin)) {
+        if (const std::optional<int> year = vin::modelYear(entry.vin))
+            row.setValue(u"yr"_s, QString::number(*year));
+    }
 }
 
 // Puts the shared vehicle set on the row to write: the target row, or a new one.
