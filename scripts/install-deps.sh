@@ -12,6 +12,7 @@ packages=(
   poppler-utils sqlite3 libsqlite3-dev time cups-daemon cups-client util-linux
   clang libclang-rt-14-dev
   postgresql postgresql-contrib odbc-postgresql unixodbc
+  dpkg-dev desktop-file-utils appstream man-db
 )
 
 missing=()

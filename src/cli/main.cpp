@@ -42,7 +42,8 @@ void printHelp(QTextStream& out)
     for (const cli::Command& c : cli::commands())
         out << "  " << c.name << ' ' << c.usage << "\n      " << c.summary << '\n';
     out << "\nSettings, database and logs are those of the program directory: PLACARD_HOME\n"
-           "when set, else the folder of this executable.\n";
+           "when set; for an installed program the user's data folder\n"
+           "(~/.local/share/placard); else the folder of this executable.\n";
 }
 
 const cli::Command* findCommand(const QString& name)

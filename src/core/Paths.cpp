@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -21,12 +22,32 @@ QString executableDirectory()
     // Without an application object (some tests) fall back to /proc.
     return QFileInfo(u"/proc/self/exe"_s).canonicalFilePath().section(u'/', 0, -2);
 }
+
+// Both programs share one folder, whatever each calls itself.
+QString userDataDirectory()
+{
+    const QString dir =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/placard"_s;
+    QDir().mkpath(dir);
+    return dir;
+}
 } // namespace
+
+QString installedDataDirectory()
+{
+    const QDir executable(executableDirectory());
+    if (executable.dirName() != u"bin"_s)
+        return {};
+    const QString shared = QDir::cleanPath(executable.filePath(u"../share/placard"_s));
+    return QFileInfo(shared).isDir() ? shared : QString();
+}
 
 QString programDirectory()
 {
     const QString home = qEnvironmentVariable("PLACARD_HOME");
-    QString dir = home.isEmpty() ? executableDirectory() : home;
+    QString dir = !home.isEmpty()                       ? home
+                  : !installedDataDirectory().isEmpty() ? userDataDirectory()
+                                                        : executableDirectory();
     while (dir.size() > 1 && dir.endsWith(u'/'))
         dir.chop(1);
     return dir;

@@ -16,6 +16,8 @@ QStringList userGuideFolders()
     const QString executableFolder = QCoreApplication::applicationDirPath();
     if (!executableFolder.isEmpty() && QDir(executableFolder) != QDir(folders.first()))
         folders << executableFolder;
+    if (const QString installed = core::installedDataDirectory(); !installed.isEmpty())
+        folders << installed;
     return folders;
 }
 
