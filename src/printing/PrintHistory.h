@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <array>
+#include <vector>
 
 namespace core {
 class Database;
@@ -10,6 +15,7 @@ class Database;
 namespace printing {
 
 struct StickerContent;
+struct StickerLine;
 struct StickerSetup;
 
 // What one sticker showed, as the print history keeps it: one printed element
@@ -20,11 +26,39 @@ struct StickerRecord {
     QString fingerprint;
 };
 
-// The record of the sticker the composer would print, element switches,
-// capitals and price forms applied, without drawing it. Recording a print and
-// checking a sticker both take it from here, so they cannot disagree. An
-// amount no sticker can print is recorded as the reason it cannot.
-StickerRecord stickerRecordOf(const StickerSetup& setup, const StickerContent& content);
+struct RecordText;
+
+// The records of the stickers one setup prints: what the composer would put on
+// each, element switches, capitals and price forms applied, without drawing.
+// Recording a print and checking a sticker both take it from here, so they
+// cannot disagree. The company's own texts are shaped once.
+class StickerRecorder {
+public:
+    explicit StickerRecorder(const StickerSetup& setup);
+    StickerRecord recordOf(const StickerContent& content) const;
+
+private:
+    QString priceText(qint16 element, const QVariant& amount) const;
+    QString totalText(const StickerContent& content) const;
+    void items(RecordText& out, const std::vector<StickerLine>& lines) const;
+
+    struct ShapedItem {
+        QVariant desc;
+        QVariant amount;
+        bool hasIncludes = false;
+        QVariantList includes;
+        QString descText;
+        QString priceText;
+        QStringList includesTexts; // the heading first
+    };
+    const ShapedItem& shaped(const StickerLine& line) const;
+
+    const StickerSetup& m_setup;
+    std::array<QString, 15> m_company;
+    QString m_logo;
+    qsizetype m_reserve = 0;
+    mutable QHash<qlonglong, ShapedItem> m_shaped;
+};
 
 // Writes the history row of a sticker that is going out, inside the
 // transaction that claims its vehicle.

@@ -182,6 +182,7 @@ public:
         , m_printerName(printerName)
         , m_columns(sheetColumn, context.labelStock.columnsAcross(), columnDistance)
         , m_setup(stickerSetupOf(context))
+        , m_recorder(m_setup)
         , m_items(context.db, context.CompID)
         , m_claim(claimStatement(context.db.dialect().engine, claimRuleOf(view)))
     {
@@ -251,7 +252,7 @@ private:
             const qint64 drawnBefore = m_page.drawnCount();
             const StickerContent content = m_items.contentOf(m_context.vehicles);
             composeSticker(m_setup, m_page, offset, content);
-            m_sheetClaims.back().record = stickerRecordOf(m_setup, content);
+            m_sheetClaims.back().record = m_recorder.recordOf(content);
             // A blank sticker must not pass for a printed one.
             if (m_page.drawnCount() == drawnBefore)
                 throw core::PlacardError(
@@ -437,6 +438,7 @@ private:
     const QString m_printerName;
     SheetColumns m_columns;
     const StickerSetup m_setup;
+    const StickerRecorder m_recorder;
     StickerItems m_items;
     const QString m_claim;
     bool m_inTransaction = false;

@@ -32,14 +32,16 @@ struct Differing {
     QString now;
 };
 
-void addChanges(core::Database& db, std::vector<Differing>& differing, size_t from)
+// Names the changes of up to contentChunk differing stickers and moves them
+// to stale, so no more than that many compositions are held at once.
+void moveWithChanges(core::Database& db, std::vector<Differing>& differing,
+                     std::vector<StaleSticker>& stale)
 {
-    const size_t to = std::min(differing.size(), from + contentChunk);
     QVariantList params;
     QHash<qlonglong, Differing*> byHistory;
-    for (size_t i = from; i < to; ++i) {
-        params << differing[i].sticker.historyKey;
-        byHistory.insert(differing[i].sticker.historyKey, &differing[i]);
+    for (Differing& d : differing) {
+        params << d.sticker.historyKey;
+        byHistory.insert(d.sticker.historyKey, &d);
     }
     while (params.size() < contentChunk)
         params << QVariant();
@@ -49,6 +51,9 @@ void addChanges(core::Database& db, std::vector<Differing>& differing, size_t fr
         d->sticker.changes = stickerChanges(q.value(1).toString(), d->now);
     }
     q.finish();
+    for (Differing& d : differing)
+        stale.push_back(std::move(d.sticker));
+    differing.clear();
 }
 
 } // namespace
@@ -68,14 +73,16 @@ std::vector<StaleSticker> staleStickers(core::AppContext& context,
             keys.push_back(key);
     }
     const StickerSetup setup = stickerSetupOf(context);
+    const StickerRecorder recorder(setup);
     StickerItems items(context.db, context.CompID);
     items.expect(keys);
     std::vector<Differing> differing;
+    std::vector<StaleSticker> stale;
     for (vehicles.moveFirst(); !vehicles.eof(); vehicles.moveNext()) {
         const QVariant key = vehicles.value(u"pkey"_s);
         if (!chosen(key))
             continue;
-        StickerRecord now = stickerRecordOf(setup, items.contentOf(vehicles));
+        StickerRecord now = recorder.recordOf(items.contentOf(vehicles));
         if (now.fingerprint == vehicles.value(u"printedas"_s).toString())
             continue;
         differing.push_back({{key.toInt(),
@@ -83,13 +90,11 @@ std::vector<StaleSticker> staleStickers(core::AppContext& context,
                               {},
                               vehicles.value(u"historykey"_s).toLongLong()},
                              std::move(now.content)});
+        if (differing.size() == contentChunk)
+            moveWithChanges(context.db, differing, stale);
     }
-    std::vector<StaleSticker> stale;
-    stale.reserve(differing.size());
-    for (size_t from = 0; from < differing.size(); from += contentChunk)
-        addChanges(context.db, differing, from);
-    for (Differing& d : differing)
-        stale.push_back(std::move(d.sticker));
+    if (!differing.empty())
+        moveWithChanges(context.db, differing, stale);
     return stale;
 }
 
