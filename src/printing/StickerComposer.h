@@ -29,7 +29,7 @@ struct StickerLine {
     QVariantList includes;
     // The catalogue item it prints (not printed): tells a changed line from
     // another item's.
-    QVariant itemKey;
+    QVariant itemKey = {};
 };
 
 // What one sticker shows of its vehicle, as stored or as typed.
