@@ -1,4 +1,4 @@
--- Placard database schema, version 4. Placeholders in braces are filled per
+-- Placard database schema, version 5. Placeholders in braces are filled per
 -- engine: {KEY} a key the database assigns, {TEXT} text compared without
 -- regard to case ({TEXT:n} at most n characters where the engine sizes text),
 -- {CURRENCY} an exact amount, {DOUBLE} an 8-byte float.
@@ -183,3 +183,17 @@ CREATE TABLE PrintRuns (
     lupdate {TEXT:50}
 );
 CREATE UNIQUE INDEX PrintRunsOnce ON PrintRuns (runid);
+
+-- One row per sticker that came out, written with its vehicle's claim: what
+-- the sticker showed (one element a line, tagged) and a fingerprint of it, so
+-- a later look can tell whether the vehicle's sticker is still current.
+CREATE TABLE PrintHistory (
+    pkey {KEY},
+    vehicle INTEGER NOT NULL,
+    luser {TEXT:50},
+    lupdate {TEXT:50},
+    printer {TEXT:255},
+    fingerprint {TEXT:64},
+    content {TEXT}
+);
+CREATE INDEX PrintHistoryVehicle ON PrintHistory (vehicle, pkey);

@@ -4,6 +4,7 @@
 #include "core/ErrorLog.h"
 #include "core/Settings.h"
 #include "printing/QtPrinterSystem.h"
+#include "printing/StaleStickers.h"
 #include "startup/Startup.h"
 
 using namespace Qt::StringLiterals;
@@ -47,7 +48,8 @@ void CliBatchView::refillList()
     core::ResultSet& vehicles = m_context.vehicles;
     for (; !vehicles.eof(); vehicles.moveNext())
         m_selected.push_back(
-            printing::preselected(vehicles.value(u"cartruck"_s).toInt(), m_choice));
+            printing::preselected(vehicles.value(u"cartruck"_s).toInt(), m_choice) &&
+            (!m_listed || m_listed->contains(vehicles.value(u"pkey"_s).toLongLong())));
 }
 
 int CliBatchView::selectedCount() const
@@ -70,23 +72,39 @@ QString searchDescription(const PrintRequest& request)
     return u"no vehicle waits for its sticker"_s;
 }
 
+QString nothingToPrint(const PrintRequest& request, const CliBatchView& view)
+{
+    if (request.stale && view.listedPrints()->isEmpty())
+        return u"no printed sticker is out of date"_s;
+    return view.entryCount() == 0 ? searchDescription(request) : u"no vehicle of the chosen kind"_s;
+}
+
 } // namespace
+
+bool startContext(core::AppContext& context, Streams& io)
+{
+    // The reason goes to the screen too, as the log may not be writable.
+    QString reason;
+    const auto noCompanySetup = [] {};
+    if (startup::loadProgramContext(context, noCompanySetup, &reason))
+        return true;
+    io.err << "placard-cli: cannot start" << (reason.isEmpty() ? QString() : u": "_s + reason)
+           << "; see " << core::errorLogPath() << '\n';
+    return false;
+}
 
 int printStickers(const PrintRequest& request, Streams& io)
 {
     CliPrompter prompter(io.err);
     core::AppContext context;
-    // The reason goes to the screen too, as the log may not be writable.
-    QString reason;
-    const auto noCompanySetup = [] {};
-    if (!startup::loadProgramContext(context, noCompanySetup, &reason)) {
-        io.err << "placard-cli: cannot start" << (reason.isEmpty() ? QString() : u": "_s + reason)
-               << "; see " << core::errorLogPath() << '\n';
+    if (!startContext(context, io))
         return Failure;
-    }
     CliBatchView view(context, request.choice, request.mode);
     try {
-        printing::openVehicleSearch(context, request.mode, request.searchText);
+        if (request.stale)
+            view.listOnly(printing::openStaleVehicles(context));
+        else
+            printing::openVehicleSearch(context, request.mode, request.searchText);
         view.refillList();
     } catch (const core::PlacardError& e) {
         core::LogError(u"placard-cli print"_s);
@@ -94,10 +112,7 @@ int printStickers(const PrintRequest& request, Streams& io)
         return Failure;
     }
     if (view.selectedCount() == 0) {
-        io.err << "placard-cli: nothing to print: "
-               << (view.entryCount() == 0 ? searchDescription(request)
-                                          : u"no vehicle of the chosen kind"_s)
-               << '\n';
+        io.err << "placard-cli: nothing to print: " << nothingToPrint(request, view) << '\n';
         return Failure;
     }
     printing::QtPrinterSystem printers;
@@ -107,6 +122,10 @@ int printStickers(const PrintRequest& request, Streams& io)
     const printing::PrintOutcome outcome =
         printing::PrintPlacard(context, view, printers, printer, column);
     io.out << outcome.printed << " Placards Printed\n";
+    if (request.stale) {
+        for (const QString& stock : outcome.marked)
+            io.out << stock << '\n';
+    }
     if (outcome.skipped > 0)
         io.err << "placard-cli: " << outcome.skipped
                << " skipped: printed by another workstation meanwhile\n";

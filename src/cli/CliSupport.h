@@ -6,6 +6,7 @@
 #include "printing/VehicleList.h"
 #include "ui/Prompts.h"
 
+#include <optional>
 #include <vector>
 
 namespace core {
@@ -48,6 +49,13 @@ public:
     void clearSearchText() override {}
     void refillList() override;
 
+    // Lists only these vehicles, a reprint of out-of-date stickers.
+    void listOnly(QHash<qlonglong, qlonglong> listed) { m_listed = std::move(listed); }
+    const QHash<qlonglong, qlonglong>* listedPrints() const override
+    {
+        return m_listed ? &*m_listed : nullptr;
+    }
+
     int selectedCount() const;
     QString statusText() const { return m_status; }
 
@@ -56,6 +64,7 @@ private:
     printing::CarTruckChoice m_choice;
     printing::SearchMode m_mode;
     std::vector<bool> m_selected;
+    std::optional<QHash<qlonglong, qlonglong>> m_listed;
     QString m_status;
 };
 
@@ -64,8 +73,13 @@ struct PrintRequest {
     QString searchText;
     printing::CarTruckChoice choice = printing::CarTruckChoice::Both;
     printing::StartColumn column = printing::StartColumn::Left;
-    QString printer; // empty: the "Printer" setting
+    QString printer;    // empty: the "Printer" setting
+    bool stale = false; // the out-of-date stickers instead of a search
 };
+
+// Starts the program context for a command, as the window would; on failure
+// says why on io and returns false.
+bool startContext(core::AppContext& context, Streams& io);
 
 // Starts the program context, finds the vehicles and prints their stickers,
 // reporting on io as the window's status line would. Returns the exit status.

@@ -28,9 +28,10 @@ int runPrint(const QStringList& args, Streams& io);
 int runDemo(const QStringList& args, Streams& io);
 int runImport(const QStringList& args, Streams& io);
 int runCopyDatabase(const QStringList& args, Streams& io);
+int runStale(const QStringList& args, Streams& io);
 
 inline const QString printUsage =
-    QStringLiteral("[--stock S | --vin V | --not-printed] [--car | --truck | --both] "
+    QStringLiteral("[--stock S | --vin V | --not-printed | --stale] [--car | --truck | --both] "
                    "[--column left|center|right] [--printer NAME]");
 
 inline const QString importUsage = QStringLiteral("[--variant N] [--file PATH]");

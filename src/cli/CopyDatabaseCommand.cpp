@@ -34,8 +34,9 @@ const QString prefix = u"placard-cli copy-database: "_s;
 
 // The program's tables, in the order they are copied and listed.
 const QStringList programTables = {
-    u"Data"_s,      u"Details"_s,   u"Items"_s,     u"ItemDetails"_s,  u"Models"_s,
-    u"Companies"_s, u"LabelInfo"_s, u"PrintInfo"_s, u"DefPrintInfo"_s, u"PrintRuns"_s,
+    u"Data"_s,         u"Details"_s,   u"Items"_s,        u"ItemDetails"_s,
+    u"Models"_s,       u"Companies"_s, u"LabelInfo"_s,    u"PrintInfo"_s,
+    u"DefPrintInfo"_s, u"PrintRuns"_s, u"PrintHistory"_s,
 };
 
 struct TablePlan {

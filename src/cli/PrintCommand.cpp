@@ -17,6 +17,8 @@ bool parseChoice(const QString& arg, PrintRequest& request)
         request.choice = CarTruckChoice::Both;
     else if (arg == u"--not-printed"_s)
         request.mode = printing::SearchMode::NotPrinted;
+    else if (arg == u"--stale"_s)
+        request.stale = true;
     else
         return false;
     return true;
@@ -65,6 +67,11 @@ int runPrint(const QStringList& args, Streams& io)
         }
         io.err << "placard-cli print: cannot use '" << args[i] << "'\n"
                << "usage: placard-cli print " << printUsage << '\n';
+        return UsageError;
+    }
+    if (request.stale && request.mode != printing::SearchMode::NotPrinted) {
+        io.err << "placard-cli print: --stale prints the out-of-date stickers: it takes no "
+                  "--stock or --vin\n";
         return UsageError;
     }
     if (const QString problem = printing::searchTextProblem(request.mode, request.searchText);

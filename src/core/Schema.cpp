@@ -136,6 +136,12 @@ void upgradeToVersion4(Database& db)
             u"ALTER TABLE %1 ADD %2 INTEGER NOT NULL DEFAULT 0"_s.arg(table, rowVersionColumn));
 }
 
+// Version 5: what each printed sticker showed.
+void upgradeToVersion5(Database& db)
+{
+    createTableAsInstalled(db, u"PrintHistory"_s);
+}
+
 void insertLabelStocks(Database& db)
 {
     const Engine engine = db.dialect().engine;
@@ -189,6 +195,8 @@ void upgradeSchema(Database& db)
             upgradeToVersion3(db);
         if (version < 4)
             upgradeToVersion4(db);
+        if (version < 5)
+            upgradeToVersion5(db);
         if (version < schemaVersion)
             writeSchemaVersion(db, false);
         transaction.commit();

@@ -6,7 +6,7 @@ namespace core {
 
 class Database;
 
-inline constexpr int schemaVersion = 4;
+inline constexpr int schemaVersion = 5;
 
 // Creates every table and the label stocks in an empty database, in one
 // transaction, and records the schema version.

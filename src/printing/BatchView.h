@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 namespace printing {
@@ -20,6 +21,10 @@ public:
     virtual void clearSearchText() = 0;
     // Rebuilds the list from the shared vehicle set's current row to its end.
     virtual void refillList() = 0;
+    // A reprint of out-of-date stickers: the latest print history key each
+    // vehicle was listed with, so one printed again meanwhile (by another
+    // workstation) is skipped. Null for the other choices.
+    virtual const QHash<qlonglong, qlonglong>* listedPrints() const { return nullptr; }
 };
 
 } // namespace printing

@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "printing/BatchView.h"
 #include "printing/LoadLabels.h"
+#include "printing/PrintHistory.h"
 #include "printing/PrintText.h"
 #include "printing/PrinterSystem.h"
 #include "printing/SheetFit.h"
@@ -119,26 +120,42 @@ const QString unmarkedText = u"Sent to the printer but not marked printed: "_s;
 
 // Marks a vehicle printed, which counts as a write of its row: a window
 // holding an earlier reading may not save over it. In the "Not Printed"
-// choice only one still unprinted, and on a server only one no other run
-// holds right now, so two workstations printing at once share the vehicles
-// instead of waiting on each other's. A database file lets one run write at a
-// time anyway.
-QString claimStatement(core::Engine engine, bool onlyUnprinted)
+// choice only one still unprinted, in a reprint of out-of-date stickers only
+// one not written (so not printed) since it was listed and whose latest
+// sticker is still the one listed; on a server only one no other run holds
+// right now, so two workstations printing at once share the vehicles instead
+// of waiting on each other's. A database file lets one run write at a time
+// anyway.
+enum class ClaimRule { Any, Unprinted, AsListed };
+
+QString claimStatement(core::Engine engine, ClaimRule rule)
 {
     const QString mark = u"SET status = 1, rowversion = rowversion + 1"_s;
-    if (!onlyUnprinted)
+    if (rule == ClaimRule::Any)
         return u"UPDATE Data %1 WHERE pkey = ?"_s.arg(mark);
+    const QString condition =
+        rule == ClaimRule::Unprinted
+            ? u"(status = 0 OR status IS NULL)"_s
+            : u"rowversion = ? AND (SELECT MAX(PrintHistory.pkey) FROM PrintHistory "
+              "WHERE PrintHistory.vehicle = Data.pkey) = ?"_s;
     switch (engine) {
     case core::Engine::Postgres:
         return u"UPDATE Data %1 WHERE pkey = (SELECT pkey FROM Data WHERE pkey = ? "
-               "AND (status = 0 OR status IS NULL) FOR UPDATE SKIP LOCKED)"_s.arg(mark);
+               "AND %2 FOR UPDATE SKIP LOCKED)"_s.arg(mark, condition);
     case core::Engine::SqlServer:
-        return u"UPDATE Data WITH (ROWLOCK, READPAST) %1 "
-               "WHERE pkey = ? AND (status = 0 OR status IS NULL)"_s.arg(mark);
+        return u"UPDATE Data WITH (ROWLOCK, READPAST) %1 WHERE pkey = ? AND %2"_s.arg(mark,
+                                                                                      condition);
     case core::Engine::Sqlite:
         break;
     }
-    return u"UPDATE Data %1 WHERE pkey = ? AND (status = 0 OR status IS NULL)"_s.arg(mark);
+    return u"UPDATE Data %1 WHERE pkey = ? AND %2"_s.arg(mark, condition);
+}
+
+ClaimRule claimRuleOf(const BatchView& view)
+{
+    if (view.listedPrints())
+        return ClaimRule::AsListed;
+    return view.notPrintedChosen() ? ClaimRule::Unprinted : ClaimRule::Any;
 }
 
 // A vehicle taken for the sheet being composed, with the print state it had.
@@ -146,6 +163,7 @@ struct Claim {
     QVariant key;
     QVariant previousStatus;
     QString stockNumber;
+    StickerRecord record;
 };
 
 // Walks the selected entries. Each vehicle is claimed (marked printed) inside
@@ -156,15 +174,17 @@ struct Claim {
 // which keeps other workstations from waiting long on the claims.
 class Run {
 public:
-    Run(core::AppContext& context, BatchView& view, Page& page, qint16& sheetColumn,
-        double columnDistance)
+    Run(core::AppContext& context, BatchView& view, Page& page, const QString& printerName,
+        qint16& sheetColumn, double columnDistance)
         : m_context(context)
         , m_view(view)
         , m_page(page)
+        , m_printerName(printerName)
         , m_columns(sheetColumn, context.labelStock.columnsAcross(), columnDistance)
         , m_setup(stickerSetupOf(context))
+        , m_recorder(m_setup)
         , m_items(context.db, context.CompID)
-        , m_claim(claimStatement(context.db.dialect().engine, view.notPrintedChosen()))
+        , m_claim(claimStatement(context.db.dialect().engine, claimRuleOf(view)))
     {
         m_sinceTurn.start();
     }
@@ -183,6 +203,7 @@ public:
             abandon();
         }
         outcome.printed = m_printed;
+        outcome.marked = m_marked;
         outcome.skipped = int(m_skipped.size());
         if (!m_unmarked.isEmpty())
             outcome.reason += u"; "_s + unmarkedText + m_unmarked.join(u", "_s);
@@ -229,7 +250,9 @@ private:
         m_view.setStatusText(u"P r i n t i n g "_s + QString::number(stickersSoFar()));
         try {
             const qint64 drawnBefore = m_page.drawnCount();
-            composeSticker(m_setup, m_page, offset, m_items.contentOf(m_context.vehicles));
+            const StickerContent content = m_items.contentOf(m_context.vehicles);
+            composeSticker(m_setup, m_page, offset, content);
+            m_sheetClaims.back().record = m_recorder.recordOf(content);
             // A blank sticker must not pass for a printed one.
             if (m_page.drawnCount() == drawnBefore)
                 throw core::PlacardError(
@@ -264,12 +287,22 @@ private:
         }
         const QVariant key = vehicles.value(u"pkey"_s);
         const QString stock = vehicles.value(u"stocknum"_s).toString();
-        if (m_context.db.execute(m_claim, {key}) != 1) {
+        if (m_context.db.execute(m_claim, claimParameters(key)) != 1) {
             m_skipped << stock;
             return false;
         }
-        m_sheetClaims.push_back({key, vehicles.value(u"status"_s), stock});
+        m_sheetClaims.push_back({key, vehicles.value(u"status"_s), stock, {}});
         return true;
+    }
+
+    QVariantList claimParameters(const QVariant& key) const
+    {
+        const QHash<qlonglong, qlonglong>* listed = m_view.listedPrints();
+        if (!listed)
+            return {key};
+        const auto found = listed->constFind(key.toLongLong());
+        return {key, m_context.vehicles.value(core::rowVersionColumn),
+                found == listed->cend() ? QVariant() : QVariant(*found)};
     }
 
     // The stickers of an abandoned sheet never came out.
@@ -281,8 +314,12 @@ private:
         m_sheetClaims.clear();
     }
 
+    // A sheet's stickers are recorded as it goes out, with their claims.
     void sendSheet()
     {
+        for (const Claim& claim : m_sheetClaims)
+            recordPrintedSticker(m_context.db, claim.key, claim.record, m_context.logonUser,
+                                 m_printerName);
         m_page.endDoc();
         m_batchClaims.insert(m_batchClaims.end(), m_sheetClaims.begin(), m_sheetClaims.end());
         m_sheetClaims.clear();
@@ -303,6 +340,8 @@ private:
             commitClaims(output);
         });
         m_printed += int(m_batchClaims.size());
+        for (const Claim& claim : m_batchClaims)
+            m_marked << claim.stockNumber;
         m_batchClaims.clear();
         m_sheetsInBatch = 0;
         m_committed = true;
@@ -396,8 +435,10 @@ private:
     core::AppContext& m_context;
     BatchView& m_view;
     Page& m_page;
+    const QString m_printerName;
     SheetColumns m_columns;
     const StickerSetup m_setup;
+    const StickerRecorder m_recorder;
     StickerItems m_items;
     const QString m_claim;
     bool m_inTransaction = false;
@@ -406,6 +447,7 @@ private:
     QElapsedTimer m_sinceTurn;
     QStringList m_skipped;
     QStringList m_unmarked;
+    QStringList m_marked;
     std::vector<Claim> m_sheetClaims;
     std::vector<Claim> m_batchClaims;
     int m_sheetsInBatch = 0;
@@ -500,14 +542,14 @@ PrintOutcome PrintPlacard(core::AppContext& context, BatchView& view, PrinterSys
     } catch (const core::PlacardError& e) {
         core::LogError(u"PrintPlacard"_s);
         view.setStatusText(u"Error Printing"_s);
-        return {.failed = true, .reason = e.description()};
+        return {.failed = true, .reason = e.description(), .marked = {}};
     }
     const QString word = view.truckChosen() ? u"Truck"_s : u"Car"_s;
     if (!ui::askYesNo(u"Make sure the Printer is turned on and the "_s + word +
                           u" Placard Stickers are Loaded"_s,
                       u"Load Printer"_s))
         return {};
-    Run run(context, view, *page, sheetColumn, distance);
+    Run run(context, view, *page, printerName, sheetColumn, distance);
     const PrintOutcome outcome = run.execute();
     refreshList(context, view);
     if (outcome.failed)

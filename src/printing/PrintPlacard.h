@@ -3,6 +3,7 @@
 #include "printing/PreviewPage.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -22,6 +23,7 @@ struct PrintOutcome {
     int skipped = 0;     // vehicles another workstation printed meanwhile
     bool failed = false; // output was lost or could not be marked printed
     QString reason;      // why, when it failed; names vehicles printed but not marked
+    QStringList marked;  // stock numbers of the vehicles marked printed, in print order
 };
 
 // Prints the stickers of the selected list entries on the named printer (the

@@ -450,6 +450,16 @@ bool printsWhole(Page& page, const core::PrintInfoRecord& record, const QString&
     }
 }
 
+QString printedText(const StickerSetup& setup, qint16 element, const QVariant& field, qint16 flags)
+{
+    if (elementSwitchedOff(setup, element))
+        return {};
+    const QString raw = field.isNull() ? QString() : trimBlanks(field.toString());
+    if (raw.isEmpty())
+        return {};
+    return shapedText(setup.layout.at(size_t(element)), field, flags, raw);
+}
+
 bool includesLinePrints(const core::AppContext& context, const QString& line)
 {
     MeasuringPage page;

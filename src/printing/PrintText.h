@@ -71,6 +71,11 @@ StickerSetup stickerSetupOf(const core::AppContext& context);
 void PrintText(const StickerSetup& setup, Page& page, qint16 element, const QVariant& field,
                double columnOffset, qint32& runningOffset, qint16 flags);
 
+// The text PrintText puts in the element, before fitting it to its box: empty
+// when the element is switched off or the field is blank. Throws
+// UnprintableAmount as PrintText does.
+QString printedText(const StickerSetup& setup, qint16 element, const QVariant& field, qint16 flags);
+
 // Whether text printed as the element `record` with flags would come out
 // whole: a wrapped element (type 1) in at most 30 lines, a one-line element
 // (type 0) at 1 point or more; an element of another type takes any text.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -17,11 +18,18 @@ struct StaleSticker {
     int vehicleKey = 0;
     QString stockNumber;
     QStringList changes;
+    // The latest print history row it was compared with.
+    qlonglong historyKey = 0;
 };
 
 // The current company's printed vehicles whose stickers are out of date, in
 // stock-number order; only those among vehicleKeys when it is not empty.
 std::vector<StaleSticker> staleStickers(core::AppContext& context,
                                         const std::vector<int>& vehicleKeys = {});
+
+// Opens context.vehicles, editable, on the current company's printed vehicles
+// in stock-number order, and returns those whose stickers are out of date
+// with the print history key each was listed with (BatchView::listedPrints).
+QHash<qlonglong, qlonglong> openStaleVehicles(core::AppContext& context);
 
 } // namespace printing

@@ -176,7 +176,7 @@ StickerLine catalogueLine(core::Database& db, const QVariant& itemKey)
         q.finish();
         return {};
     }
-    StickerLine line{q.value(1), q.value(0), printsIncludes(q.value(2)), {}};
+    StickerLine line{q.value(1), q.value(0), printsIncludes(q.value(2)), {}, itemKey};
     q.finish();
     if (line.hasIncludes)
         line.includes = includesLines(db, itemKey);
@@ -208,7 +208,8 @@ StickerContent StickerItems::contentOf(const core::ResultSet& vehicle)
     for (const ItemLine& line : m_lines.take(key)) {
         const bool hasIncludes = printsIncludes(line.includesCount);
         content.lines.push_back({line.amount, line.desc, hasIncludes,
-                                 hasIncludes ? includesOf(line.itemKey) : QVariantList()});
+                                 hasIncludes ? includesOf(line.itemKey) : QVariantList(),
+                                 line.itemKey});
     }
     return content;
 }

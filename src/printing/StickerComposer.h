@@ -27,6 +27,9 @@ struct StickerLine {
     QVariant desc;
     bool hasIncludes = false;
     QVariantList includes;
+    // The catalogue item it prints (not printed): tells a changed line from
+    // another item's.
+    QVariant itemKey = {};
 };
 
 // What one sticker shows of its vehicle, as stored or as typed.

@@ -1,3 +1,4 @@
+#include "core/Database.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -228,6 +229,89 @@ TEST_F(CliDemo, PrintChoosesVehiclesAndReportsWhatItDid)
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.err))) << what << r.err.toStdString();
     }
     EXPECT_EQ(pdfFiles().size(), 3) << "the demo run and two single stickers";
+}
+
+// Stock numbers of the vehicles carrying a catalogue item, in stock-number order.
+QStringList carriersOf(core::Database& db, const QVariant& itemKey)
+{
+    QStringList stocks;
+    QSqlQuery& q = db.query(u"SELECT DISTINCT Data.stocknum FROM Details INNER JOIN Items ON "
+                            "Details.pn = Items.pn INNER JOIN Data ON Details.id = Data.pkey "
+                            "WHERE Items.pkey = ?"_s,
+                            {itemKey});
+    while (q.next())
+        stocks << q.value(0).toString();
+    q.finish();
+    stocks.sort();
+    return stocks;
+}
+
+// Every demo sticker printed; then one vehicle's MSRP and one catalogue item's
+// description change. stale names exactly the stickers that show them,
+// print --stale reprints exactly those, and then none is out of date.
+TEST_F(CliDemo, StaleListsTheChangedStickersAndPrintStaleReprintsThem)
+{
+    const auto cli = [this](const QStringList& args) {
+        return runCli(args, withHome(home.path()));
+    };
+    CliRun r = cli({u"stale"_s});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QString()) << "the demo run printed every sticker as it is";
+    EXPECT_EQ(cli({u"stale"_s, u"--all"_s}).status, 2);
+    EXPECT_EQ(cli({u"print"_s, u"--stale"_s, u"--stock"_s, u"R24018"_s}).status, 2);
+
+    QStringList expected;
+    {
+        core::Database db;
+        home.openDatabase(db);
+        QSqlQuery& q = db.query(u"SELECT pkey, [desc] FROM Items WHERE pkey = "
+                                "(SELECT MIN(pkey) FROM Items WHERE icnt = 0)"_s);
+        ASSERT_TRUE(q.next());
+        const QVariant item = q.value(0);
+        const QString desc = q.value(1).toString();
+        q.finish();
+        const QStringList carriers = carriersOf(db, item);
+        ASSERT_FALSE(carriers.isEmpty());
+        // A vehicle without the item, so its only change is the MSRP.
+        QString repriced;
+        for (const QString& stock : {u"R24018"_s, u"R24022"_s, u"T24105"_s, u"T24127"_s}) {
+            if (!carriers.contains(stock)) {
+                repriced = stock;
+                break;
+            }
+        }
+        ASSERT_FALSE(repriced.isEmpty());
+        db.execute(u"UPDATE Data SET msrp = msrp + 500 WHERE stocknum = ?"_s, {repriced});
+        db.execute(u"UPDATE Items SET [desc] = 'Renamed Accessory' WHERE pkey = ?"_s, {item});
+        for (const QString& stock : carriers)
+            expected << stock + u"\tdescription of "_s + desc;
+        expected << repriced + u"\tMSRP"_s;
+        expected.sort();
+    }
+
+    r = cli({u"stale"_s});
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();
+    EXPECT_EQ(r.out.trimmed().split(u'\n'), expected) << r.out.toStdString();
+
+    r = cli({u"print"_s, u"--stale"_s});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    QStringList lines = r.out.trimmed().split(u'\n');
+    ASSERT_EQ(lines.size(), expected.size() + 2) << r.out.toStdString();
+    EXPECT_EQ(lines.takeFirst(), u"%1 Placards Printed"_s.arg(expected.size()));
+    const QString pdf = lines.takeLast();
+    QStringList reprinted;
+    for (const QString& line : expected)
+        reprinted << line.section(u'\t', 0, 0);
+    EXPECT_EQ(lines, reprinted);
+    EXPECT_EQ(pdfPages(pdf), int(expected.size() + 1) / 2) << "two across";
+
+    r = cli({u"stale"_s});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QString());
+    r = cli({u"print"_s, u"--stale"_s});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(u"nothing to print: no printed sticker is out of date"_s))
+        << r.err.toStdString();
 }
 
 TEST(CliPrint, StartUpFailuresAreClearAndExitOne)

@@ -30,8 +30,9 @@ using testing_support::TempHome;
 namespace {
 
 const QStringList programTables = {
-    u"Data"_s,      u"Details"_s,   u"Items"_s,     u"ItemDetails"_s,  u"Models"_s,
-    u"Companies"_s, u"LabelInfo"_s, u"PrintInfo"_s, u"DefPrintInfo"_s, u"PrintRuns"_s,
+    u"Data"_s,         u"Details"_s,   u"Items"_s,        u"ItemDetails"_s,
+    u"Models"_s,       u"Companies"_s, u"LabelInfo"_s,    u"PrintInfo"_s,
+    u"DefPrintInfo"_s, u"PrintRuns"_s, u"PrintHistory"_s,
 };
 
 struct CliRun {
@@ -211,6 +212,8 @@ TEST_F(CopyDatabase, CopiesEveryRowWithItsKeysAndTheTargetWorksOn)
     onSource(u"DELETE FROM Data WHERE pkey = 5"_s); // a gap in the keys stays a gap
     onSource(u"INSERT INTO PrintRuns (runid, filename, printed, luser, lupdate) VALUES "
              "('5f0c', 'placards-20260101-090000-000-001.pdf', 4, 'clerk', '1/1/2026 9:00:00')"_s);
+    onSource(u"INSERT INTO PrintHistory (vehicle, luser, lupdate, printer, fingerprint, content) "
+             "VALUES (3, 'clerk', '1/1/2026 9:00:00', 'PDF', 'ab12', 'stock\tB000002\n')"_s);
 
     const CliRun r = copyFrom(source());
     ASSERT_EQ(r.status, 0) << str(r.err);

@@ -49,10 +49,10 @@ QProcessEnvironment environmentFor(const TempHome& home)
     return env;
 }
 
-void startPrint(QProcess& process, const TempHome& home)
+void startPrint(QProcess& process, const TempHome& home, const QStringList& options = {})
 {
     process.setProcessEnvironment(environmentFor(home));
-    process.start(QString::fromUtf8(PLACARD_CLI), {u"print"_s});
+    process.start(QString::fromUtf8(PLACARD_CLI), QStringList{u"print"_s} + options);
     ASSERT_TRUE(process.waitForStarted());
 }
 
@@ -201,6 +201,46 @@ TEST_F(PrintRun, TwoWorkstationsAtOncePrintEachVehicleOnce)
     const Truth end = truth();
     expectTruth(end, "after both runs");
     EXPECT_EQ(end.marked.size(), 3000);
+}
+
+// Every sticker out of date at once: two workstations reprinting them share
+// the vehicles, and each comes out once more, with one more history row.
+TEST_F(PrintRun, TwoWorkstationsReprintingOutOfDateStickersPrintEachOnce)
+{
+    constexpr int vehicles = 3000;
+    makeDealer(home, vehicles);
+    QProcess first;
+    startPrint(first, home);
+    ASSERT_TRUE(first.waitForFinished(120000));
+    core::Database db;
+    home.openDatabase(db);
+    ASSERT_EQ(markedCount(db), vehicles);
+    db.execute(u"UPDATE Items SET [desc] = 'Renamed package' WHERE pn = 'PN-1'"_s);
+
+    QProcess one;
+    QProcess other;
+    startPrint(one, home, {u"--stale"_s});
+    startPrint(other, home, {u"--stale"_s});
+    ASSERT_TRUE(one.waitForFinished(120000));
+    ASSERT_TRUE(other.waitForFinished(120000));
+    QSet<QString> reprinted;
+    int listed = 0;
+    for (QProcess* run : {&one, &other}) {
+        const QStringList lines = QString::fromUtf8(run->readAllStandardOutput()).split(u'\n');
+        for (const QString& line : lines) {
+            if (QRegularExpression(u"^B\\d{6}$"_s).match(line).hasMatch()) {
+                reprinted.insert(line);
+                ++listed;
+            }
+        }
+    }
+    EXPECT_EQ(listed, vehicles) << "no stock number listed twice";
+    EXPECT_EQ(reprinted.size(), vehicles);
+    QSqlQuery& q = db.query(u"SELECT COUNT(*) FROM (SELECT vehicle FROM PrintHistory "
+                            "GROUP BY vehicle HAVING COUNT(*) <> 2) AS other_counts"_s);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0) << "vehicles printed other than once more";
+    q.finish();
 }
 
 // The connection goes at the commit that marks the first file's vehicles.

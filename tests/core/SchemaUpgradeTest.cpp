@@ -24,10 +24,18 @@ void recordVersion(core::Database& db, int version)
     }
 }
 
+// A database as the fourth version of the program left it: no print history.
+void makeVersion4(core::Database& db)
+{
+    db.execute(u"DROP TABLE PrintHistory"_s);
+    recordVersion(db, 4);
+}
+
 // A database as the third version of the program left it: rows without a
 // version.
 void makeVersion3(core::Database& db)
 {
+    makeVersion4(db);
     for (const QString& table : {u"Data"_s, u"Items"_s, u"Companies"_s})
         db.execute(u"ALTER TABLE %1 DROP COLUMN rowversion"_s.arg(table));
     recordVersion(db, 3);
@@ -144,6 +152,34 @@ TEST(PrintRunsUpgrade, EarlierVersionsGainTheRecordOfPrintRuns)
                                "VALUES ('r1', 'placards-1.pdf', 2, 'clerk', '1/1/2026 9:00:00')"_s;
         EXPECT_EQ(context.db.execute(record), 1);
         EXPECT_THROW(context.db.execute(record), core::DbError) << "one record per run id";
+    }
+}
+
+// Every earlier version gains the print history as a new database has it,
+// and the stale-sticker check's look-up of a vehicle's latest row works on it.
+TEST(PrintHistoryUpgrade, EarlierVersionsGainThePrintHistory)
+{
+    for (const auto& make : {makeVersion1, makeVersion3, makeVersion4}) {
+        TempHome home;
+        core::AppContext context;
+        context.DataType = qint16(core::setting(u"DataType"_s).toInt());
+        ASSERT_EQ(core::OpenDatabase(context), 0);
+        make(context.db);
+        ASSERT_FALSE(context.db.hasTable(u"PrintHistory"_s));
+        context.db.close();
+        ASSERT_EQ(core::OpenDatabase(context), 0);
+        EXPECT_EQ(core::schemaVersionOf(context.db), core::schemaVersion);
+        ASSERT_TRUE(context.db.hasTable(u"PrintHistory"_s));
+        for (const char* fingerprint : {"f1", "f2"})
+            context.db.execute(u"INSERT INTO PrintHistory (vehicle, luser, lupdate, printer, "
+                               "fingerprint, content) VALUES (7, 'clerk', 'now', 'PDF', ?, "
+                               "'stock\tA100\n')"_s,
+                               {QString::fromLatin1(fingerprint)});
+        QSqlQuery& q = context.db.query(u"SELECT fingerprint FROM PrintHistory WHERE pkey = "
+                                        "(SELECT MAX(pkey) FROM PrintHistory WHERE vehicle = 7)"_s);
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), u"f2"_s);
+        q.finish();
     }
 }
 

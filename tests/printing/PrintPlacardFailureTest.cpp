@@ -142,8 +142,11 @@ TEST_P(PrintPlacardLostOutput, MarksExactlyTheStickersThatCameOut)
     EXPECT_EQ(outcome.printed, c.printed);
     const QStringList out = stocksOn(recording().sheets, stocks);
     EXPECT_EQ(out, stocks.mid(0, c.printed));
-    for (size_t i = 0; i < keys.size(); ++i)
+    for (size_t i = 0; i < keys.size(); ++i) {
         EXPECT_EQ(status(keys[i]), out.contains(stocks[int(i)]) ? 1 : 0) << str(stocks[int(i)]);
+        EXPECT_EQ(historyRows(keys[i]), status(keys[i]))
+            << str(stocks[int(i)]) << ": its history row goes with its claim";
+    }
     EXPECT_TRUE(recording().pending.empty()) << "nothing left half sent";
     if (fails) {
         EXPECT_EQ(view.statusTexts.last(), u"Error Printing"_s);

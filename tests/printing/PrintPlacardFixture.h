@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace print_placard_testing {
@@ -50,7 +51,12 @@ public:
         ++refreshes;
         selected.clear();
         for (; !m_context.vehicles.eof(); m_context.vehicles.moveNext())
-            selected.push_back(true);
+            selected.push_back(!listed ||
+                               listed->contains(m_context.vehicles.value(u"pkey"_s).toLongLong()));
+    }
+    const QHash<qlonglong, qlonglong>* listedPrints() const override
+    {
+        return listed ? &*listed : nullptr;
     }
 
     std::vector<bool> selected;
@@ -60,6 +66,8 @@ public:
     bool searchCleared = false;
     int refreshes = 0;
     std::function<void(const QString&)> onStatus;
+    // Set for a reprint of out-of-date stickers: only these are selected.
+    std::optional<QHash<qlonglong, qlonglong>> listed;
 
 private:
     core::AppContext& m_context;
@@ -98,6 +106,16 @@ protected:
         const int s = q.value(0).toInt();
         q.finish();
         return s;
+    }
+    // The vehicle's print history rows: one per sticker that came out marked.
+    int historyRows(int pkey)
+    {
+        QSqlQuery& q =
+            fx.context.db.query(u"SELECT COUNT(*) FROM PrintHistory WHERE vehicle = ?"_s, {pkey});
+        q.next();
+        const int n = q.value(0).toInt();
+        q.finish();
+        return n;
     }
     std::vector<RecordedOp> textsAt(const Sheet& sheet, const QString& text) const
     {

@@ -86,8 +86,10 @@ TEST_F(ThreeAcross, StopRequestAbandonsTheSheetBeingComposed)
     EXPECT_EQ(run(1), 0);
     EXPECT_TRUE(recording().sheets.empty());
     EXPECT_EQ(recording().abandoned, 1);
-    for (int pkey : {a, b, c})
+    for (int pkey : {a, b, c}) {
         EXPECT_EQ(status(pkey), 0) << "no sticker came out for " << pkey;
+        EXPECT_EQ(historyRows(pkey), 0) << "nor is one recorded for " << pkey;
+    }
     EXPECT_EQ(view.statusTexts.last(), u"P r i n t i n g 2"_s);
     EXPECT_EQ(view.refreshes, 1);
     EXPECT_EQ(view.entryCount(), 3) << "all three still wait for their stickers";
