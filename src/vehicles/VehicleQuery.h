@@ -1,0 +1,79 @@
+#pragma once
+
+#include "printing/StaleStickers.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+namespace core {
+struct AppContext;
+}
+
+namespace vehicles {
+
+// Which of a company's printed vehicles have a sticker out of date: those of
+// the keys given, or all of them when none are given.
+using StaleCheck = std::function<std::vector<printing::StaleSticker>(const std::vector<int>& keys)>;
+
+enum class StatusFilter { All, NotPrinted, Printed, Imported, OutOfDate };
+
+// The vehicles window's columns, in order.
+enum class VehicleColumn { StockNumber, Vin, Year, Model, Msrp, Total, Status, Printed };
+inline constexpr int vehicleColumnCount = 8;
+
+struct VehicleQuery {
+    QString search;
+    StatusFilter filter = StatusFilter::All;
+    VehicleColumn sortColumn = VehicleColumn::StockNumber;
+    bool descending = false;
+};
+
+// One vehicle as the window lists it.
+struct VehicleRow {
+    int key = 0;
+    QString stockNumber;
+    QString vin;
+    QString year;
+    QString model;
+    QVariant msrp;
+    QVariant total;
+    QVariant status;
+    bool stale = false;
+    QString printed; // when and by whom, from the print history
+};
+
+// The status in words: imported (below 0), not printed (0 or null), printed,
+// or printed with a sticker out of date.
+QString statusText(const VehicleRow& row);
+
+// Reads the current company's vehicles a page at a time, filtered and sorted
+// by the query. Throws core::PlacardError on database errors.
+class VehiclePages {
+public:
+    VehiclePages(core::AppContext& context, StaleCheck staleCheck);
+
+    // A new query; the "Out of date" filter asks the check for all printed vehicles now.
+    void setQuery(const VehicleQuery& query);
+    const VehicleQuery& query() const { return m_query; }
+    // Up to `count` rows from `offset` on, with their print state.
+    std::vector<VehicleRow> page(int offset, int count);
+
+private:
+    QString whereClause(QVariantList& params) const;
+    QString orderClause() const;
+    QString pageClause() const;
+    void markStale(std::vector<VehicleRow>& rows) const;
+    void addPrintHistory(std::vector<VehicleRow>& rows) const;
+
+    core::AppContext& m_context;
+    StaleCheck m_staleCheck;
+    VehicleQuery m_query;
+    bool m_hasHistory = false;
+    // The out-of-date vehicles the "Out of date" filter lists.
+    std::vector<int> m_staleKeys;
+};
+
+} // namespace vehicles
