@@ -181,7 +181,16 @@ QString VehiclePages::orderClause() const
         break;
     }
     const QString direction = m_query.descending ? u" DESC"_s : u" ASC"_s;
-    return u" ORDER BY "_s + column + direction + u", pkey"_s + direction;
+    return u" ORDER BY "_s + column + direction + nullsPlacement(m_query.descending) + u", pkey"_s +
+           direction;
+}
+
+// Empty values come first going up, as SQLite and SQL Server place them.
+QString VehiclePages::nullsPlacement(bool descending) const
+{
+    if (m_context.db.dialect().engine != core::Engine::Postgres)
+        return {};
+    return descending ? u" NULLS LAST"_s : u" NULLS FIRST"_s;
 }
 
 QString VehiclePages::pageClause() const

@@ -64,6 +64,7 @@ public:
 private:
     QString whereClause(QVariantList& params) const;
     QString orderClause() const;
+    QString nullsPlacement(bool descending) const;
     QString pageClause() const;
     void markStale(std::vector<VehicleRow>& rows) const;
     void addPrintHistory(std::vector<VehicleRow>& rows) const;

@@ -45,8 +45,9 @@ protected:
     QStringList statuses()
     {
         QStringList out;
+        // A server reads an empty status as a typed null, which would read "0".
         for (const QString& stock : {u"A100"_s, u"B200"_s, u"C300"_s, u"D400"_s, u"E500"_s})
-            out << status(stock).toString();
+            out << (status(stock).isNull() ? QString() : status(stock).toString());
         return out;
     }
 };
