@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -69,6 +70,7 @@ void VehiclesWindow::createControls()
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setWordWrap(false);
     table->verticalHeader()->hide();
     // The model sorts in the database; the header only asks it to. Turning
     // sorting on sorts by the indicator, which reads the first page.
@@ -107,11 +109,27 @@ void VehiclesWindow::arrangeControls()
     buttons->addWidget(statusLabel);
     buttons->addWidget(closeButton);
 
+    // Widths from typical values rather than from the rows, which come a page at a time.
     const QFontMetrics metrics(table->font());
-    const int widths[] = {12, 19, 6, 16, 11, 11, 19, 24};
-    for (int column = 0; column < vehicleColumnCount; ++column)
-        table->setColumnWidth(column, metrics.horizontalAdvance(QString(widths[column], u'0')));
-    table->setMinimumWidth(metrics.horizontalAdvance(QString(110, u'0')));
+    const QString samples[] = {u"ABC1234567"_s,
+                               u"1FTFW1E50MFA00001"_s,
+                               u"2024"_s,
+                               u"Aurora LX Sedan"_s,
+                               u"999,999.00"_s,
+                               u"999,999.00"_s,
+                               u"Imported, not completed"_s,
+                               u"2026-12-01 14:30 by someone"_s};
+    int total = 0;
+    for (int column = 0; column < vehicleColumnCount; ++column) {
+        const int width =
+            std::max(table->horizontalHeader()->sectionSizeHint(column),
+                     metrics.horizontalAdvance(samples[column]) + metrics.averageCharWidth() * 2);
+        table->setColumnWidth(column, width);
+        total += width;
+    }
+    // Every column in sight, so nothing scrolls sideways.
+    table->setMinimumWidth(total + 2 * table->frameWidth() +
+                           table->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     table->setMinimumHeight(16 * metrics.lineSpacing());
 
     auto* list = new QVBoxLayout;
