@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/ErrorLog.h"
+#include "printing/PrintBatchWindow.h"
 #include "printing/StickerComposer.h"
 #include "printing/StickerPreview.h"
 #include "printing/StickerView.h"
@@ -156,7 +157,8 @@ void VehiclesWindow::connectEvents()
         showPreview(-1);
         updateButtons();
     });
-    connect(table, &QTableView::doubleClicked, this, &VehiclesWindow::openSelected);
+    // A double click or Enter on a row opens it.
+    connect(table, &QTableView::activated, this, &VehiclesWindow::openSelected);
     connect(openButton, &QPushButton::clicked, this, &VehiclesWindow::openSelected);
     connect(printButton, &QPushButton::clicked, this, &VehiclesWindow::printSelected);
     connect(reprintButton, &QPushButton::clicked, this, &VehiclesWindow::reprintOutOfDate);
@@ -217,7 +219,7 @@ void VehiclesWindow::print(const std::vector<int>& keys)
         ui::msgBox(u"Select the vehicles to print first."_s);
         return;
     }
-    setEnabled(false);
+    setRunning(true);
     printing::PrintOutcome outcome;
     try {
         outcome = printVehicles(
@@ -228,16 +230,8 @@ void VehiclesWindow::print(const std::vector<int>& keys)
         core::LogError(u"Vehicles window"_s);
         outcome = {.failed = true, .reason = e.description()};
     }
-    setEnabled(true);
-    const QString printed = QString::number(outcome.printed) + u" Placards Printed"_s;
-    if (outcome.failed) {
-        if (outcome.printed > 0)
-            statusLabel->setText(printed + u" - Error Printing"_s);
-        ui::msgBox(outcome.reason.isEmpty() ? u"Error Printing"_s
-                                            : u"Error Printing\r"_s + outcome.reason);
-    } else if (outcome.printed > 0) {
-        statusLabel->setText(printed);
-    }
+    setRunning(false);
+    printing::showOutcome(outcome, *statusLabel);
 }
 
 // The sticker of the vehicle as stored, read beside the shared vehicle set so
@@ -264,6 +258,28 @@ void VehiclesWindow::showPreview(int row)
         stickerView->setPreview(
             {nullptr, {}, u"The sticker cannot be drawn: "_s + e.description()});
     }
+}
+
+// While a run is going only Close stays live, to stop it: the run reads the
+// shared vehicle set as it goes.
+void VehiclesWindow::setRunning(bool running)
+{
+    m_running = running;
+    for (QWidget* control : std::initializer_list<QWidget*>{searchEdit, statusFilterBox, table,
+                                                            openButton, printButton, reprintButton})
+        control->setEnabled(!running);
+    if (!running)
+        updateButtons();
+}
+
+void VehiclesWindow::reject()
+{
+    if (!m_running) {
+        QDialog::reject();
+        return;
+    }
+    if (ui::askYesNo(u"Are you sure you want to Cancel Printing?"_s, u"Exit Print Options"_s))
+        m_context.StopFlag = 255;
 }
 
 void VehiclesWindow::updateButtons()

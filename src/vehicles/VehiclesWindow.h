@@ -35,6 +35,9 @@ public:
     void openSelected();
     void printSelected();
     void reprintOutOfDate();
+    // Close, Escape and the title bar's close button; during a print run they
+    // ask to stop it instead.
+    void reject() override;
 
     // The keys of the selected vehicles, in table order.
     std::vector<int> selectedKeys() const;
@@ -59,12 +62,14 @@ private:
     void connectEvents();
     void showPreview(int row);
     void print(const std::vector<int>& keys);
+    void setRunning(bool running);
     void updateButtons();
 
     core::AppContext& m_context;
     printing::PrinterSystem& m_printers;
     StaleCheck m_staleCheck;
     QString m_chosenStockNumber;
+    bool m_running = false;
 };
 
 } // namespace vehicles

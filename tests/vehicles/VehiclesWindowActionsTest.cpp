@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ const QString loadCars =
     u"Make sure the Printer is turned on and the Car Placard Stickers are Loaded"_s;
 const QString loadTrucks =
     u"Make sure the Printer is turned on and the Truck Placard Stickers are Loaded"_s;
+const QString stopQuestion = u"Are you sure you want to Cancel Printing?"_s;
 
 struct PrintCase {
     const char* name;
@@ -106,6 +108,36 @@ TEST_F(VehiclesWindowTest, PrintSelectedWithNothingSelectedSaysSo)
     w.printSelected();
     EXPECT_EQ(prompts.texts(), QStringList{u"Select the vehicles to print first."_s});
     EXPECT_TRUE(printers.recordings.empty());
+}
+
+TEST_F(VehiclesWindowTest, CloseDuringARunStopsItAndStaysOpen)
+{
+    vehicles::VehiclesWindow& w = window();
+    bool closed = false;
+    QObject::connect(&w, &QDialog::finished, [&closed] { closed = true; });
+    select({u"A100"_s, u"D400"_s});
+    bool onlyCloseLive = false;
+    // Runs at the run's first look at the event queue, before any sticker.
+    QTimer::singleShot(0, &w, [&] {
+        onlyCloseLive = !w.table->isEnabled() && !w.printButton->isEnabled() &&
+                        !w.searchEdit->isEnabled() && !w.statusFilterBox->isEnabled() &&
+                        w.closeButton->isEnabled();
+        w.closeButton->click();
+    });
+    prompts.answer(Answer::Yes).answer(Answer::Yes);
+
+    w.printButton->click();
+
+    EXPECT_TRUE(onlyCloseLive);
+    EXPECT_EQ(prompts.texts(), (QStringList{loadCars, stopQuestion}));
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(printedStocks().isEmpty());
+    EXPECT_EQ(status(u"A100"_s).toInt(), 0);
+    EXPECT_TRUE(status(u"D400"_s).isNull());
+    EXPECT_TRUE(w.table->isEnabled());
+
+    w.closeButton->click();
+    EXPECT_TRUE(closed) << "with no run going, Close closes";
 }
 
 TEST_F(VehiclesWindowTest, ReprintOutOfDatePrintsEveryStaleVehicleWhateverIsListed)
