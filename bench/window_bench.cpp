@@ -335,6 +335,7 @@ void measureVehiclesWindow(int runs)
     Series opens{u"vehicles window: open to table drawn"_s, u"100 ms"_s, {}};
     Series searches{u"  search, few match (\"B0499\")"_s, u"100 ms"_s, {}};
     Series misses{u"  search, none match (\"XQZ\")"_s, u"100 ms"_s, {}};
+    Series amounts{u"  search, an amount (\"$30,000\")"_s, u"100 ms"_s, {}};
     Series common{u"  search, all match (\"aurora\")"_s, u"100 ms"_s, {}};
     Series filters{u"  status filter \"Printed\""_s, u"100 ms"_s, {}};
     Series sorts{u"  sort by Total, descending"_s, u"100 ms"_s, {}};
@@ -363,6 +364,9 @@ void measureVehiclesWindow(int runs)
         timed(misses, [&] { window->searchEdit->setText(u"XQZ"_s); });
         if (model.rowCount() != 0)
             fail(u"the search for XQZ listed vehicles"_s);
+        timed(amounts, [&] { window->searchEdit->setText(u"$30,000"_s); });
+        if (model.rowCount() == 0)
+            fail(u"the search for $30,000 listed nothing"_s);
         timed(common, [&] { window->searchEdit->setText(u"aurora"_s); });
         timed(filters, [&] { window->statusFilterBox->setCurrentIndex(2); });
         timed(sorts, [&] {
@@ -375,7 +379,8 @@ void measureVehiclesWindow(int runs)
         if (!prompter.take().empty())
             fail(u"the vehicles window put a prompt"_s);
     }
-    for (const Series* s : {&opens, &pages, &searches, &misses, &common, &filters, &sorts})
+    for (const Series* s :
+         {&opens, &pages, &searches, &misses, &amounts, &common, &filters, &sorts})
         s->report();
     ui::setPrompter(nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <QStringList>
@@ -138,14 +139,21 @@ QString VehiclePages::whereClause(QVariantList& params) const
     const QString search = m_query.search.trimmed();
     if (search.isEmpty())
         return where;
-    // Amounts are stored as numbers: "$31,250" finds 31250.
+    const QString text = likeEscaped(search);
+    params << text << text << text << text;
+    QString matches = u"stocknum LIKE ? ESCAPE '\\' OR vin LIKE ? ESCAPE '\\' OR yr LIKE ? "
+                      "ESCAPE '\\' OR model LIKE ? ESCAPE '\\'"_s;
+    // Amounts are stored as numbers: "$31,250" finds 31250, and a text that is
+    // no number is not looked for in them, which spares a conversion per row.
     QString amount = search;
     amount.remove(u'$').remove(u',');
-    const QString text = likeEscaped(search);
-    params << text << text << text << text << likeEscaped(amount) << likeEscaped(amount);
-    return where + u" AND (stocknum LIKE ? ESCAPE '\\' OR vin LIKE ? ESCAPE '\\' OR yr LIKE ? "
-                   "ESCAPE '\\' OR model LIKE ? ESCAPE '\\' OR CAST(msrp AS VARCHAR(40)) LIKE ? "
-                   "ESCAPE '\\' OR CAST(total AS VARCHAR(40)) LIKE ? ESCAPE '\\')"_s;
+    static const QRegularExpression number(u"^[0-9.]+$"_s);
+    if (number.match(amount).hasMatch()) {
+        params << likeEscaped(amount) << likeEscaped(amount);
+        matches += u" OR CAST(msrp AS VARCHAR(40)) LIKE ? ESCAPE '\\' OR CAST(total AS "
+                   "VARCHAR(40)) LIKE ? ESCAPE '\\'"_s;
+    }
+    return where + u" AND ("_s + matches + u')';
 }
 
 QString VehiclePages::orderClause() const
