@@ -2,8 +2,12 @@
 
 #include "core/AppContext.h"
 #include "core/Settings.h"
+#include "vehicles/VehicleQuery.h"
 
 #include <QStringList>
+
+#include <algorithm>
+#include <unordered_set>
 
 using namespace Qt::StringLiterals;
 
@@ -14,6 +18,34 @@ VehicleBatch::VehicleBatch(core::AppContext& context, const std::vector<int>& ve
     core::CloseResultSet(context.vehicles);
     if (vehicleKeys.empty())
         return;
+    openOn(context, vehicleKeys);
+    const std::unordered_set<int> chosen(vehicleKeys.begin(), vehicleKeys.end());
+    core::ResultSet& vehicles = context.vehicles;
+    m_allTrucks = true;
+    for (vehicles.moveFirst(); !vehicles.eof(); vehicles.moveNext()) {
+        const bool selected = chosen.contains(vehicles.value(u"pkey"_s).toInt());
+        m_selected.push_back(selected);
+        if (selected)
+            m_allTrucks = m_allTrucks && vehicles.value(u"cartruck"_s).toInt() != 0;
+    }
+    m_allTrucks = m_allTrucks && std::find(m_selected.begin(), m_selected.end(), true) !=
+                                     m_selected.end();
+    vehicles.moveFirst();
+}
+
+// Named one by one while few enough for one statement; past that, the
+// vehicles between the lowest and the highest key, of which the run takes
+// only the chosen.
+void VehicleBatch::openOn(core::AppContext& context, const std::vector<int>& vehicleKeys)
+{
+    const QString order = u" ORDER BY stocknum, pkey"_s;
+    if (vehicleKeys.size() > maxListedKeys) {
+        const auto [lowest, highest] = std::minmax_element(vehicleKeys.begin(), vehicleKeys.end());
+        context.vehicles.open(u"SELECT * FROM data WHERE CompID = ? AND pkey BETWEEN ? AND ?"_s +
+                                  order,
+                              {context.CompID, *lowest, *highest}, u"Data"_s);
+        return;
+    }
     QVariantList params{context.CompID};
     QStringList marks;
     for (const int key : vehicleKeys) {
@@ -21,13 +53,8 @@ VehicleBatch::VehicleBatch(core::AppContext& context, const std::vector<int>& ve
         marks << u"?"_s;
     }
     context.vehicles.open(u"SELECT * FROM data WHERE CompID = ? AND pkey IN ("_s +
-                              marks.join(u", "_s) + u") ORDER BY stocknum, pkey"_s,
+                              marks.join(u", "_s) + u')' + order,
                           params, u"Data"_s);
-    m_entries = context.vehicles.recordCount();
-    m_allTrucks = m_entries > 0;
-    for (context.vehicles.moveFirst(); !context.vehicles.eof(); context.vehicles.moveNext())
-        m_allTrucks = m_allTrucks && context.vehicles.value(u"cartruck"_s).toInt() != 0;
-    context.vehicles.moveFirst();
 }
 
 void VehicleBatch::setStatusText(const QString& text)

@@ -17,15 +17,19 @@ class PrinterSystem;
 namespace vehicles {
 
 // The sticker run's view of a chosen set of vehicles: the shared vehicle set
-// opened on exactly those, every one selected, reprinted whatever their print
-// state, as a search by stock number or VIN in the print window does.
+// opened on those (and, for a great many, the ones between them), the chosen
+// ones selected, reprinted whatever their print state, as a search by stock
+// number or VIN in the print window does.
 class VehicleBatch final : public printing::BatchView {
 public:
     // Throws core::PlacardError on database errors.
     VehicleBatch(core::AppContext& context, const std::vector<int>& vehicleKeys);
 
-    int entryCount() const override { return m_entries; }
-    bool isSelected(int entry) const override { return entry >= 0 && entry < m_entries; }
+    int entryCount() const override { return int(m_selected.size()); }
+    bool isSelected(int entry) const override
+    {
+        return entry >= 0 && entry < entryCount() && m_selected[size_t(entry)];
+    }
     // The loading question names trucks only when every vehicle is one.
     bool truckChosen() const override { return m_allTrucks; }
     bool notPrintedChosen() const override { return false; }
@@ -38,7 +42,9 @@ public:
     std::function<void()> refreshed;
 
 private:
-    int m_entries = 0;
+    static void openOn(core::AppContext& context, const std::vector<int>& vehicleKeys);
+
+    std::vector<bool> m_selected;
     bool m_allTrucks = false;
 };
 

@@ -92,16 +92,31 @@ void VehiclePages::setQuery(const VehicleQuery& query)
     m_query = query;
     m_hasHistory = m_context.db.hasTable(historyTable);
     m_staleKeys.clear();
-    if (query.filter == StatusFilter::OutOfDate) {
-        for (const printing::StaleSticker& stale : m_staleCheck({}))
-            m_staleKeys.push_back(stale.vehicleKey);
-    }
+    m_staleSet.clear();
+    m_scan = {};
+    if (query.filter != StatusFilter::OutOfDate)
+        return;
+    for (const printing::StaleSticker& stale : m_staleCheck({}))
+        m_staleKeys.push_back(stale.vehicleKey);
+    if (m_staleKeys.size() > maxListedKeys)
+        m_staleSet.insert(m_staleKeys.begin(), m_staleKeys.end());
 }
 
 std::vector<VehicleRow> VehiclePages::page(int offset, int count)
 {
-    if (m_query.filter == StatusFilter::OutOfDate && m_staleKeys.empty())
+    const bool outOfDate = m_query.filter == StatusFilter::OutOfDate;
+    if (outOfDate && m_staleKeys.empty())
         return {};
+    std::vector<VehicleRow> rows = outOfDate && m_staleKeys.size() > maxListedKeys
+                                       ? staleRowsFrom(offset, count)
+                                       : readRows(offset, count);
+    markStale(rows);
+    addPrintHistory(rows);
+    return rows;
+}
+
+std::vector<VehicleRow> VehiclePages::readRows(int offset, int count) const
+{
     QVariantList params;
     const QString where = whereClause(params);
     QString sql = u"SELECT pkey, stocknum, vin, yr, model, msrp, total, status FROM Data WHERE "_s +
@@ -125,8 +140,32 @@ std::vector<VehicleRow> VehiclePages::page(int offset, int count)
         rows.push_back(std::move(row));
     }
     q.finish();
-    markStale(rows);
-    addPrintHistory(rows);
+    return rows;
+}
+
+// Too many out-of-date vehicles to name in one statement: the printed ones are
+// read in order and the out-of-date ones kept. The scan goes on where the
+// previous page stopped, so scrolling down reads each vehicle once.
+std::vector<VehicleRow> VehiclePages::staleRowsFrom(int offset, int count)
+{
+    constexpr int scanStep = 1000;
+    if (offset < m_scan.listed)
+        m_scan = {};
+    std::vector<VehicleRow> rows;
+    while (m_scan.listed < offset + count) {
+        const std::vector<VehicleRow> batch = readRows(m_scan.read, scanStep);
+        for (const VehicleRow& row : batch) {
+            ++m_scan.read;
+            if (!m_staleSet.contains(row.key))
+                continue;
+            if (m_scan.listed++ >= offset)
+                rows.push_back(row);
+            if (m_scan.listed == offset + count)
+                break;
+        }
+        if (int(batch.size()) < scanStep)
+            break;
+    }
     return rows;
 }
 
@@ -134,7 +173,7 @@ QString VehiclePages::whereClause(QVariantList& params) const
 {
     params << m_context.CompID;
     QString where = u"compid = ?"_s + statusCondition(m_query.filter);
-    if (m_query.filter == StatusFilter::OutOfDate)
+    if (m_query.filter == StatusFilter::OutOfDate && m_staleKeys.size() <= maxListedKeys)
         where += u" AND pkey IN ("_s + keyList(m_staleKeys, params) + u')';
     const QString search = m_query.search.trimmed();
     if (search.isEmpty())

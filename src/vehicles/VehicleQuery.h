@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 namespace core {
@@ -17,6 +18,10 @@ namespace vehicles {
 // Which of a company's printed vehicles have a sticker out of date: those of
 // the keys given, or all of them when none are given.
 using StaleCheck = std::function<std::vector<printing::StaleSticker>(const std::vector<int>& keys)>;
+
+// The most vehicle keys one statement names: SQL Server takes about 2,000
+// values in a statement, SQLite and PostgreSQL many more.
+inline constexpr size_t maxListedKeys = 1000;
 
 enum class StatusFilter { All, NotPrinted, Printed, Imported, OutOfDate };
 
@@ -62,6 +67,14 @@ public:
     std::vector<VehicleRow> page(int offset, int count);
 
 private:
+    // Where the scan of printed vehicles for the "Out of date" filter stands.
+    struct StaleScan {
+        int read = 0;   // printed vehicles read
+        int listed = 0; // out-of-date ones among them
+    };
+
+    std::vector<VehicleRow> readRows(int offset, int count) const;
+    std::vector<VehicleRow> staleRowsFrom(int offset, int count);
     QString whereClause(QVariantList& params) const;
     QString orderClause() const;
     QString nullsPlacement(bool descending) const;
@@ -73,8 +86,11 @@ private:
     StaleCheck m_staleCheck;
     VehicleQuery m_query;
     bool m_hasHistory = false;
-    // The out-of-date vehicles the "Out of date" filter lists.
+    // The out-of-date vehicles the "Out of date" filter lists; when there are
+    // too many to name, also as a set to look them up while scanning.
     std::vector<int> m_staleKeys;
+    std::unordered_set<int> m_staleSet;
+    StaleScan m_scan;
 };
 
 } // namespace vehicles

@@ -5,6 +5,7 @@
 #include "VehiclesWindowFixture.h"
 #include "printing/StickerView.h"
 #include "support/TestText.h"
+#include "vehicles/VehicleBatch.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -138,6 +139,31 @@ TEST_F(VehiclesWindowTest, CloseDuringARunStopsItAndStaysOpen)
 
     w.closeButton->click();
     EXPECT_TRUE(closed) << "with no run going, Close closes";
+}
+
+// A few vehicles are named one by one, a great many read by their key range:
+// either way the run takes exactly the chosen ones.
+TEST_F(VehiclesWindowTest, APrintBatchSelectsExactlyTheChosenVehicles)
+{
+    const std::vector<int> added = addPrinted(2 * int(vehicles::maxListedKeys) + 100);
+    for (const size_t step : {size_t(700), size_t(2)}) {
+        std::vector<int> chosen{keys[u"A100"_s]};
+        for (size_t i = 1; i < added.size(); i += step)
+            chosen.push_back(added[i]);
+        SCOPED_TRACE(chosen.size());
+        const vehicles::VehicleBatch batch(context, chosen);
+        std::vector<int> selected;
+        context.vehicles.moveFirst();
+        for (int i = 0; i < batch.entryCount(); ++i, context.vehicles.moveNext()) {
+            if (batch.isSelected(i))
+                selected.push_back(context.vehicles.value(u"pkey"_s).toInt());
+        }
+        std::sort(chosen.begin(), chosen.end());
+        std::sort(selected.begin(), selected.end());
+        EXPECT_EQ(selected, chosen);
+        EXPECT_FALSE(batch.truckChosen()) << "A100 is a car";
+        EXPECT_FALSE(batch.notPrintedChosen()) << "printed ones print again";
+    }
 }
 
 TEST_F(VehiclesWindowTest, ReprintOutOfDatePrintsEveryStaleVehicleWhateverIsListed)

@@ -54,6 +54,20 @@ protected:
         keys[stock] = key;
     }
 
+    // Printed vehicles P00000, P00001, ... after the five; returns their keys.
+    std::vector<int> addPrinted(int count)
+    {
+        std::vector<int> added;
+        context.db.beginTransaction();
+        for (int i = 0; i < count; ++i) {
+            const QString stock = u"P%1"_s.arg(i, 5, 10, QChar(u'0'));
+            keys[stock] = fixture.addVehicle(stock, u"Civic"_s, 0, 1000, {}, 1);
+            added.push_back(keys[stock]);
+        }
+        context.db.commit();
+        return added;
+    }
+
     // As the real check answers: the stale ones among the keys, or all of them.
     vehicles::StaleCheck staleCheck()
     {

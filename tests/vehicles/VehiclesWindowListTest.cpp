@@ -195,6 +195,40 @@ TEST_F(VehiclesWindowTest, ReadsPagesAsTheTableAsksForThem)
               "Not printed");
 }
 
+// More out-of-date vehicles than one statement names: every one is listed, in
+// order, a page at a time, after a new sort and with a search too.
+TEST_F(VehiclesWindowTest, OutOfDateFilterListsMoreVehiclesThanOneStatementNames)
+{
+    const std::vector<int> added = addPrinted(2 * int(vehicles::maxListedKeys) + 100);
+    QStringList expected{u"E500"_s};
+    for (size_t i = 0; i < added.size(); i += 2) {
+        staleKeys.insert(added[i]);
+        expected << u"P%1"_s.arg(i, 5, 10, QChar(u'0'));
+    }
+    ASSERT_GT(staleKeys.size(), vehicles::maxListedKeys);
+    vehicles::VehicleTableModel model(context, staleCheck());
+    const auto stocks = [&model] {
+        QStringList out;
+        for (int row = 0; row < model.rowCount(); ++row)
+            out << model.vehicle(row).stockNumber;
+        return out;
+    };
+    model.setStatusFilter(vehicles::StatusFilter::OutOfDate);
+    EXPECT_EQ(model.rowCount(), vehicles::VehicleTableModel::pageSize);
+    while (model.canFetchMore({}))
+        model.fetchMore({});
+    EXPECT_EQ(stocks(), expected);
+
+    model.sort(int(VehicleColumn::StockNumber), Qt::DescendingOrder);
+    QStringList reversed = expected;
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(stocks(), reversed.mid(0, vehicles::VehicleTableModel::pageSize));
+
+    model.setSearchText(u"P0001"_s);
+    EXPECT_EQ(stocks(),
+              (QStringList{u"P00018"_s, u"P00016"_s, u"P00014"_s, u"P00012"_s, u"P00010"_s}));
+}
+
 TEST_F(VehiclesWindowTest, PrintedColumnIsEmptyWithoutAPrintHistory)
 {
     ASSERT_FALSE(context.db.hasTable(u"PrintHistory"_s));
