@@ -181,9 +181,9 @@ void VehiclesWindow::openSelected()
     const QModelIndex current = table->currentIndex();
     const QModelIndexList rows = table->selectionModel()->selectedRows();
     // The row under the cursor when it is among the selected, else the first selected.
-    int row = current.isValid() && table->selectionModel()->isRowSelected(current.row())
-                  ? current.row()
-                  : (rows.isEmpty() ? -1 : rows.first().row());
+    const int row = current.isValid() && table->selectionModel()->isRowSelected(current.row())
+                        ? current.row()
+                        : (rows.isEmpty() ? -1 : rows.first().row());
     if (row < 0)
         return;
     m_chosenStockNumber = model->vehicle(row).stockNumber;
