@@ -1,11 +1,13 @@
 // Speed of the window program on a dealer-sized database: start-up to the main
-// window shown (in-process and whole process), a stock-number look-up and the
-// save of the looked-up vehicle. Prints min/median/max per figure; it checks
+// window shown (in-process and whole process), a stock-number look-up, the
+// save of the looked-up vehicle, and the vehicles window's opening, search,
+// status filter and sort. Prints min/median/max per figure; it checks
 // that every save really went through, never how long anything took.
 //
 // Usage: window_bench HOME [RUNS]   (HOME from make_bench_data)
 #include "core/AppContext.h"
 #include "printing/QtPrinterSystem.h"
+#include "printing/StaleStickers.h"
 #include "printing/StickerView.h"
 #include "printing/TextFormat.h"
 #include "setup/ModelList.h"
@@ -13,15 +15,19 @@
 #include "ui/Prompts.h"
 #include "vehicles/MainWindow.h"
 #include "vehicles/VehicleRecords.h"
+#include "vehicles/VehicleTableModel.h"
+#include "vehicles/VehiclesWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTableView>
 
 #include <algorithm>
 #include <cmath>
@@ -309,6 +315,76 @@ void measureLookupsAndSaves(int runs)
     ui::setPrompter(nullptr);
 }
 
+// The window as a user meets it: opened on the whole company, then a search
+// typed, a status chosen and a column header clicked, each up to the table
+// drawn. A third of the vehicles count as printed, so the stale check is asked.
+void measureVehiclesWindow(int runs)
+{
+    BenchPrompter prompter;
+    ui::setPrompter(&prompter);
+    core::AppContext context;
+    printing::QtPrinterSystem printers;
+    std::unique_ptr<vehicles::MainWindow> main;
+    startWindow(context, printers, main);
+    context.db.execute(u"UPDATE Data SET status = 1 WHERE compid = ? AND pkey % 3 = 0"_s,
+                       {context.CompID});
+    const vehicles::StaleCheck staleCheck = [&context](const std::vector<int>& keys) {
+        return printing::staleStickers(context, keys);
+    };
+
+    Series opens{u"vehicles window: open to table drawn"_s, u"100 ms"_s, {}};
+    Series searches{u"  search, few match (\"B0499\")"_s, u"100 ms"_s, {}};
+    Series misses{u"  search, none match (\"XQZ\")"_s, u"100 ms"_s, {}};
+    Series amounts{u"  search, an amount (\"$30,000\")"_s, u"100 ms"_s, {}};
+    Series common{u"  search, all match (\"aurora\")"_s, u"100 ms"_s, {}};
+    Series filters{u"  status filter \"Printed\""_s, u"100 ms"_s, {}};
+    Series sorts{u"  sort by Total, descending"_s, u"100 ms"_s, {}};
+    Series pages{u"  next page (fetchMore)"_s, u"100 ms"_s, {}};
+    const auto timed = [](Series& series, const auto& step) {
+        const qint64 t0 = nowNs();
+        step();
+        QCoreApplication::processEvents();
+        series.ns.push_back(nowNs() - t0);
+    };
+    for (int r = 0; r < runs; ++r) {
+        std::unique_ptr<vehicles::VehiclesWindow> window;
+        timed(opens, [&] {
+            window = std::make_unique<vehicles::VehiclesWindow>(context, printers, staleCheck);
+            window->show();
+        });
+        vehicles::VehicleTableModel& model = *window->model;
+        if (model.rowCount() != vehicles::VehicleTableModel::pageSize)
+            fail(u"the vehicles window did not list a first page"_s);
+        timed(pages, [&] { model.fetchMore({}); });
+        if (model.rowCount() != 2 * vehicles::VehicleTableModel::pageSize)
+            fail(u"the vehicles window did not read a second page"_s);
+        timed(searches, [&] { window->searchEdit->setText(u"B0499"_s); });
+        if (model.rowCount() != 100)
+            fail(u"the search for B0499 listed "_s + QString::number(model.rowCount()));
+        timed(misses, [&] { window->searchEdit->setText(u"XQZ"_s); });
+        if (model.rowCount() != 0)
+            fail(u"the search for XQZ listed vehicles"_s);
+        timed(amounts, [&] { window->searchEdit->setText(u"$30,000"_s); });
+        if (model.rowCount() == 0)
+            fail(u"the search for $30,000 listed nothing"_s);
+        timed(common, [&] { window->searchEdit->setText(u"aurora"_s); });
+        timed(filters, [&] { window->statusFilterBox->setCurrentIndex(2); });
+        timed(sorts, [&] {
+            window->table->horizontalHeader()->setSortIndicator(int(vehicles::VehicleColumn::Total),
+                                                                Qt::DescendingOrder);
+        });
+        if (model.rowCount() != vehicles::VehicleTableModel::pageSize ||
+            model.vehicle(0).status.toInt() != 1)
+            fail(u"the printed vehicles were not listed"_s);
+        if (!prompter.take().empty())
+            fail(u"the vehicles window put a prompt"_s);
+    }
+    for (const Series* s :
+         {&opens, &pages, &searches, &misses, &amounts, &common, &filters, &sorts})
+        s->report();
+    ui::setPrompter(nullptr);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -328,5 +404,6 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     measureStartups(runs, QCoreApplication::applicationFilePath());
     measureLookupsAndSaves(runs);
+    measureVehiclesWindow(runs);
     return 0;
 }

@@ -397,15 +397,7 @@ void PrintBatchWindow::print()
     qint16 column = startingColumn(startColumnChoice(), m_context.labelStock.columnsAcross());
     const PrintOutcome outcome =
         PrintPlacard(m_context, *this, m_printers, core::setting(u"Printer"_s), column);
-    const QString printed = QString::number(outcome.printed) + u" Placards Printed"_s;
-    if (outcome.failed) {
-        if (outcome.printed > 0)
-            statusLabel->setText(printed + u" - Error Printing"_s);
-        ui::msgBox(outcome.reason.isEmpty() ? u"Error Printing"_s
-                                            : u"Error Printing\r"_s + outcome.reason);
-    } else {
-        statusLabel->setText(printed);
-    }
+    showOutcome(outcome, *statusLabel);
     searchOrPrintButton->setText(vehicleList->count() > 0 ? printCaption : searchCaption);
     setRunning(false);
 }
@@ -428,6 +420,19 @@ void PrintBatchWindow::setRunning(bool running)
 void PrintBatchWindow::closeWindow()
 {
     QDialog::reject();
+}
+
+void showOutcome(const PrintOutcome& outcome, QLabel& statusLabel)
+{
+    const QString printed = QString::number(outcome.printed) + u" Placards Printed"_s;
+    if (outcome.failed) {
+        if (outcome.printed > 0)
+            statusLabel.setText(printed + u" - Error Printing"_s);
+        ui::msgBox(outcome.reason.isEmpty() ? u"Error Printing"_s
+                                            : u"Error Printing\r"_s + outcome.reason);
+    } else {
+        statusLabel.setText(printed);
+    }
 }
 
 } // namespace printing

@@ -109,4 +109,8 @@ private:
     QString m_listedText;
 };
 
+// Puts how a print run ended on the status line: the stickers printed, and on
+// a failure a message saying why.
+void showOutcome(const PrintOutcome& outcome, QLabel& statusLabel);
+
 } // namespace printing

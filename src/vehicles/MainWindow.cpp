@@ -9,6 +9,7 @@
 #include "import/ReportImportCommand.h"
 #include "import/ReportImportFeedback.h"
 #include "printing/PrintBatchWindow.h"
+#include "printing/StaleStickers.h"
 #include "printing/StickerView.h"
 #include "setup/CompanySetupWindow.h"
 #include "setup/ModelList.h"
@@ -16,6 +17,7 @@
 #include "ui/WindowKit.h"
 #include "vehicles/AboutBox.h"
 #include "vehicles/UserGuide.h"
+#include "vehicles/VehiclesWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +27,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -139,6 +142,8 @@ void MainWindow::createMenus()
         action->setObjectName(name);
         return action;
     };
+    vehiclesAction = entry(fileMenu, u"&Vehicles..."_s, u"vehiclesAction"_s);
+    vehiclesAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     addItemsAction = entry(fileMenu, u"&Add Items"_s, u"addItemsAction"_s);
     setupAction = entry(fileMenu, u"&Setup"_s, u"setupAction"_s);
     importAction = entry(fileMenu, u"&Import Data"_s, u"importAction"_s);
@@ -250,6 +255,7 @@ void MainWindow::connectEvents()
             [this](QListWidgetItem* item) { onCatalogueItemChecked(catalogueList->row(item)); });
     connect(itemList, &QListWidget::itemClicked, this, [this] { onItemListClicked(); });
     connect(moveItemBar, &QScrollBar::valueChanged, this, &MainWindow::onMoveItemBarChanged);
+    connect(vehiclesAction, &QAction::triggered, this, &MainWindow::showVehiclesWindow);
     connect(addItemsAction, &QAction::triggered, this, &MainWindow::showCatalogueWindow);
     connect(setupAction, &QAction::triggered, this, &MainWindow::showCompanySetup);
     connect(importAction, &QAction::triggered, this, &MainWindow::importReport);
@@ -498,6 +504,17 @@ void MainWindow::showPrintWindow()
 {
     printing::PrintBatchWindow window(m_context, m_printers, this);
     showModal(window);
+}
+
+void MainWindow::showVehiclesWindow()
+{
+    const StaleCheck staleCheck = [this](const std::vector<int>& keys) {
+        return printing::staleStickers(m_context, keys);
+    };
+    VehiclesWindow window(m_context, m_printers, staleCheck, this);
+    showModal(window);
+    if (!window.chosenStockNumber().isEmpty())
+        openVehicle(window.chosenStockNumber());
 }
 
 void MainWindow::showUserGuide()

@@ -70,6 +70,11 @@ public:
     void importReport();
     void deleteShownVehicle();
     void showPrintWindow();
+    // Every vehicle of the company; the one opened there is loaded here.
+    void showVehiclesWindow();
+    // Loads the vehicle as a look-up of the typed stock number does; a vehicle
+    // on screen is closed first, when the user agrees.
+    void openVehicle(const QString& stockNumber);
     void showUserGuide();
     void showAboutBox();
 
@@ -119,6 +124,7 @@ public:
 
     QMenuBar* menuBar = nullptr;
     QMenu* fileMenu = nullptr;
+    QAction* vehiclesAction = nullptr;
     QAction* addItemsAction = nullptr;
     QAction* setupAction = nullptr;
     QAction* importAction = nullptr;

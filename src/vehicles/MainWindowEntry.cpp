@@ -79,6 +79,22 @@ void MainWindow::lookUpVin()
     lookUpOnLeave(LookupField::Vin);
 }
 
+void MainWindow::openVehicle(const QString& stockNumber)
+{
+    if (m_loaded) {
+        if (m_loaded->stockNumber.compare(stockNumber, Qt::CaseInsensitive) == 0)
+            return;
+        // Whatever was changed on screen would be lost without a word.
+        if (!ui::askYesNo(u"Close stock number %1 without saving it and open %2?"_s.arg(
+                              m_loaded->stockNumber, stockNumber),
+                          u"Open Vehicle"_s))
+            return;
+        resetWindow();
+    }
+    stockNumberEdit->setText(stockNumber);
+    lookUpStockNumber();
+}
+
 void MainWindow::lookUpOnLeave(LookupField field)
 {
     if (m_loaded)
