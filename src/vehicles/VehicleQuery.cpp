@@ -17,9 +17,9 @@ namespace {
 // The print history: one row per sticker that went out. Named here alone, so
 // the columns are read in one place.
 const QString historyTable = u"PrintHistory"_s;
-const QString historyVehicle = u"vehiclekey"_s;
-const QString historyTime = u"printedat"_s;
-const QString historyUser = u"printedby"_s;
+const QString historyVehicle = u"vehicle"_s;
+const QString historyTime = u"lupdate"_s;
+const QString historyUser = u"luser"_s;
 
 // Lists of keys are padded to a multiple of this, so a handful of prepared
 // statements serve every page.
@@ -90,7 +90,6 @@ VehiclePages::VehiclePages(core::AppContext& context, StaleCheck staleCheck)
 void VehiclePages::setQuery(const VehicleQuery& query)
 {
     m_query = query;
-    m_hasHistory = m_context.db.hasTable(historyTable);
     m_staleKeys.clear();
     m_staleSet.clear();
     m_scan = {};
@@ -221,10 +220,9 @@ QString VehiclePages::orderClause() const
         column = u"COALESCE(status, 0)"_s;
         break;
     case VehicleColumn::Printed:
-        // Without a print history every vehicle reads alike; the key orders them.
-        column = m_hasHistory ? u"(SELECT MAX(h.%1) FROM %2 h WHERE h.%3 = Data.pkey)"_s.arg(
-                                    historyTime, historyTable, historyVehicle)
-                              : u"pkey"_s;
+        // Rows are written in the order stickers go out.
+        column = u"(SELECT MAX(h.pkey) FROM %1 h WHERE h.%2 = Data.pkey)"_s.arg(historyTable,
+                                                                                historyVehicle);
         break;
     }
     const QString direction = m_query.descending ? u" DESC"_s : u" ASC"_s;
@@ -271,7 +269,7 @@ void VehiclePages::markStale(std::vector<VehicleRow>& rows) const
 
 void VehiclePages::addPrintHistory(std::vector<VehicleRow>& rows) const
 {
-    if (!m_hasHistory || rows.empty())
+    if (rows.empty())
         return;
     std::vector<int> keys;
     for (const VehicleRow& row : rows)
@@ -279,8 +277,8 @@ void VehiclePages::addPrintHistory(std::vector<VehicleRow>& rows) const
     QVariantList params;
     const QString sql = u"SELECT %1, %2, %3 FROM %4 WHERE %1 IN ("_s.arg(
                             historyVehicle, historyTime, historyUser, historyTable) +
-                        keyList(keys, params) + u") ORDER BY "_s + historyTime;
-    // Read in time order, the latest print of each vehicle is the one left.
+                        keyList(keys, params) + u") ORDER BY pkey"_s;
+    // Read in the order written, the latest print of each vehicle is the one left.
     std::unordered_map<int, QString> latest;
     QSqlQuery& q = m_context.db.query(sql, params);
     while (q.next())

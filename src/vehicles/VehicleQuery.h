@@ -85,7 +85,6 @@ private:
     core::AppContext& m_context;
     StaleCheck m_staleCheck;
     VehicleQuery m_query;
-    bool m_hasHistory = false;
     // The out-of-date vehicles the "Out of date" filter lists; when there are
     // too many to name, also as a set to look them up while scanning.
     std::vector<int> m_staleKeys;

@@ -228,7 +228,7 @@ void VehiclesWindow::print(const std::vector<int>& keys)
             [this] { model->refresh(); });
     } catch (const core::PlacardError& e) {
         core::LogError(u"Vehicles window"_s);
-        outcome = {.failed = true, .reason = e.description()};
+        outcome = {.failed = true, .reason = e.description(), .marked = {}};
     }
     setRunning(false);
     printing::showOutcome(outcome, *statusLabel);

@@ -229,23 +229,15 @@ TEST_F(VehiclesWindowTest, OutOfDateFilterListsMoreVehiclesThanOneStatementNames
               (QStringList{u"P00018"_s, u"P00016"_s, u"P00014"_s, u"P00012"_s, u"P00010"_s}));
 }
 
-TEST_F(VehiclesWindowTest, PrintedColumnIsEmptyWithoutAPrintHistory)
-{
-    ASSERT_FALSE(context.db.hasTable(u"PrintHistory"_s));
-    EXPECT_EQ(listed(VehicleColumn::Printed), QStringList(5, QString()));
-}
-
-// The latest print of each vehicle, when the database keeps a print history.
+// The latest print of each vehicle; never printed, none.
 TEST_F(VehiclesWindowTest, PrintedColumnShowsTheLatestPrint)
 {
-    context.db.execute(u"CREATE TABLE PrintHistory (vehiclekey INTEGER, printedat TEXT, "
-                       "printedby TEXT)"_s);
-    for (const auto& [stock, time, user] : {std::tuple{u"B200"_s, u"2026-11-02 09:15"_s, u"ann"_s},
-                                            std::tuple{u"B200"_s, u"2026-12-01 14:30"_s, u"bob"_s},
-                                            std::tuple{u"E500"_s, u"2026-10-20 08:00"_s, u"ann"_s}})
-        context.db.execute(
-            u"INSERT INTO PrintHistory (vehiclekey, printedat, printedby) VALUES (?, ?, ?)"_s,
-            {keys[stock], time, user});
+    // Written as the stickers went out.
+    for (const auto& [stock, time, user] : {std::tuple{u"E500"_s, u"2026-10-20 08:00"_s, u"ann"_s},
+                                            std::tuple{u"B200"_s, u"2026-11-02 09:15"_s, u"ann"_s},
+                                            std::tuple{u"B200"_s, u"2026-12-01 14:30"_s, u"bob"_s}})
+        context.db.execute(u"INSERT INTO PrintHistory (vehicle, lupdate, luser) VALUES (?, ?, ?)"_s,
+                           {keys[stock], time, user});
     EXPECT_EQ(listed(VehicleColumn::Printed),
               (QStringList{QString(), u"2026-12-01 14:30 by bob"_s, QString(), QString(),
                            u"2026-10-20 08:00 by ann"_s}));
