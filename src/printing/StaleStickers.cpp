@@ -6,7 +6,8 @@
 #include "printing/StickerComposer.h"
 
 #include <QHash>
-#include <QSet>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -20,7 +21,13 @@ const QString printedQuery =
     u"SELECT Data.*, PrintHistory.pkey AS historykey, PrintHistory.fingerprint AS printedas "
     "FROM Data INNER JOIN PrintHistory ON PrintHistory.vehicle = Data.pkey "
     "WHERE Data.compid = ? AND Data.status = 1 AND PrintHistory.pkey = "
-    "(SELECT MAX(pkey) FROM PrintHistory WHERE vehicle = Data.pkey) ORDER BY Data.stocknum"_s;
+    "(SELECT MAX(pkey) FROM PrintHistory WHERE vehicle = Data.pkey)%1 ORDER BY Data.stocknum"_s;
+
+// A window asks about the vehicles it shows, a page at a time: they are named
+// in the statement, this many at once, so the others are never read.
+constexpr int keyChunk = 200;
+const QString printedAmongQuery =
+    printedQuery.arg(u" AND Data.pkey IN (%1)"_s.arg(QStringList(keyChunk, u"?"_s).join(u", "_s)));
 
 // The recorded contents are read only for the stickers that differ, this many at once.
 constexpr int contentChunk = 100;
@@ -58,34 +65,25 @@ void moveWithChanges(core::Database& db, std::vector<Differing>& differing,
 
 } // namespace
 
-std::vector<StaleSticker> staleStickers(core::AppContext& context,
-                                        const std::vector<int>& vehicleKeys)
+namespace {
+
+// The stale stickers among the printed vehicles the statement reads.
+void collectStale(core::AppContext& context, const StickerRecorder& recorder, const QString& query,
+                  const QVariantList& params, std::vector<StaleSticker>& stale)
 {
-    const QSet<int> only(vehicleKeys.begin(), vehicleKeys.end());
-    const auto chosen = [&only](const QVariant& key) {
-        return only.isEmpty() || only.contains(key.toInt());
-    };
     core::ResultSet vehicles(context.db);
-    vehicles.open(printedQuery, {context.CompID});
+    vehicles.open(query, params);
     std::vector<QVariant> keys;
-    for (; !vehicles.eof(); vehicles.moveNext()) {
-        if (const QVariant key = vehicles.value(u"pkey"_s); chosen(key))
-            keys.push_back(key);
-    }
-    const StickerSetup setup = stickerSetupOf(context);
-    const StickerRecorder recorder(setup);
+    for (; !vehicles.eof(); vehicles.moveNext())
+        keys.push_back(vehicles.value(u"pkey"_s));
     StickerItems items(context.db, context.CompID);
     items.expect(keys);
     std::vector<Differing> differing;
-    std::vector<StaleSticker> stale;
     for (vehicles.moveFirst(); !vehicles.eof(); vehicles.moveNext()) {
-        const QVariant key = vehicles.value(u"pkey"_s);
-        if (!chosen(key))
-            continue;
         StickerRecord now = recorder.recordOf(items.contentOf(vehicles));
         if (now.fingerprint == vehicles.value(u"printedas"_s).toString())
             continue;
-        differing.push_back({{key.toInt(),
+        differing.push_back({{vehicles.value(u"pkey"_s).toInt(),
                               vehicles.value(u"stocknum"_s).toString(),
                               {},
                               vehicles.value(u"historykey"_s).toLongLong()},
@@ -95,6 +93,30 @@ std::vector<StaleSticker> staleStickers(core::AppContext& context,
     }
     if (!differing.empty())
         moveWithChanges(context.db, differing, stale);
+}
+
+} // namespace
+
+std::vector<StaleSticker> staleStickers(core::AppContext& context,
+                                        const std::vector<int>& vehicleKeys)
+{
+    const StickerSetup setup = stickerSetupOf(context);
+    const StickerRecorder recorder(setup);
+    std::vector<StaleSticker> stale;
+    if (vehicleKeys.empty()) {
+        collectStale(context, recorder, printedQuery.arg(QString()), {context.CompID}, stale);
+        return stale;
+    }
+    for (size_t from = 0; from < vehicleKeys.size(); from += keyChunk) {
+        QVariantList params{context.CompID};
+        for (size_t at = from; at < from + keyChunk; ++at)
+            params << (at < vehicleKeys.size() ? QVariant(vehicleKeys[at]) : QVariant());
+        collectStale(context, recorder, printedAmongQuery, params, stale);
+    }
+    // Chunk by chunk each is in stock-number order; so is the whole.
+    std::stable_sort(stale.begin(), stale.end(), [](const auto& a, const auto& b) {
+        return a.stockNumber.compare(b.stockNumber, Qt::CaseInsensitive) < 0;
+    });
     return stale;
 }
 

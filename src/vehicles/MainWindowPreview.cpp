@@ -26,7 +26,7 @@ void MainWindow::createPreview()
 {
     stickerView = new printing::StickerView(this);
     stickerView->setObjectName(u"stickerView"_s);
-    previewAction = new QAction(u"Sticker Pre&view"_s, fileMenu);
+    previewAction = new QAction(u"Sticker Previe&w"_s, fileMenu);
     // Beside the other commands, above Exit.
     fileMenu->insertAction(exitAction, previewAction);
     previewAction->setObjectName(u"previewAction"_s);

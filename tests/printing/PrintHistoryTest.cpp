@@ -169,6 +169,25 @@ TEST_F(PrintHistoryTest, ReprintMakesTheStickersCurrent)
     EXPECT_EQ(shown, 2) << "the reprint shows the new description on A1 and B2";
 }
 
+// A window asks about the vehicles it shows; only those are checked, and in
+// stock-number order whatever order they were asked in.
+TEST_F(PrintHistoryTest, OnlyTheVehiclesAskedAboutAreChecked)
+{
+    sql(u"UPDATE Items SET amount = 55 WHERE pkey = ?"_s, {locks});
+    sql(u"UPDATE Data SET msrp = 22100 WHERE pkey = ?"_s, {c3});
+    const auto stockNumbers = [](const std::vector<printing::StaleSticker>& stale) {
+        QStringList out;
+        for (const printing::StaleSticker& s : stale)
+            out << s.stockNumber;
+        return out;
+    };
+    EXPECT_EQ(stockNumbers(printing::staleStickers(fx.context, {c3, b2, d4})),
+              (QStringList{u"B2"_s, u"C3"_s}));
+    EXPECT_EQ(stockNumbers(printing::staleStickers(fx.context, {d4})), QStringList());
+    EXPECT_EQ(stockNumbers(printing::staleStickers(fx.context)),
+              (QStringList{u"A1"_s, u"B2"_s, u"C3"_s}));
+}
+
 // A vehicle reprinted or written by another workstation after it was listed
 // is not printed again; the others are.
 TEST_F(PrintHistoryTest, ReprintSkipsAVehicleChangedSinceItWasListed)
