@@ -39,13 +39,13 @@ int main(int argc, char** argv)
     const printing::StickerRecorder recorder(setup);
     printing::StickerItems items(context.db, context.CompID);
     items.expect(keys);
+    std::vector<printing::PrintedSticker> stickers;
+    for (vehicles.moveFirst(); !vehicles.eof(); vehicles.moveNext())
+        stickers.push_back(
+            {vehicles.value(u"pkey"_s), recorder.recordOf(items.contentOf(vehicles))});
     core::Transaction transaction(context.db);
-    for (vehicles.moveFirst(); !vehicles.eof(); vehicles.moveNext()) {
-        const QVariant key = vehicles.value(u"pkey"_s);
-        printing::recordPrintedSticker(
-            context.db, key, recorder.recordOf(items.contentOf(vehicles)), u"bench"_s, u"PDF"_s);
-        context.db.execute(u"UPDATE Data SET status = 1 WHERE pkey = ?"_s, {key});
-    }
+    printing::recordPrintedStickers(context.db, stickers, u"bench"_s, u"PDF"_s);
+    context.db.execute(u"UPDATE Data SET status = 1 WHERE CompID = ?"_s, {context.CompID});
     transaction.commit();
     return 0;
 }

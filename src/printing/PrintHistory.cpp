@@ -1,6 +1,7 @@
 #include "printing/PrintHistory.h"
 
 #include "core/Database.h"
+#include "core/GroupedInsert.h"
 #include "core/TimeStamp.h"
 #include "printing/PrintText.h"
 #include "printing/StickerComposer.h"
@@ -359,12 +360,17 @@ bool sameItemOrder(const Parsed& before, const Parsed& now)
 
 } // namespace
 
-void recordPrintedSticker(core::Database& db, const QVariant& vehicleKey,
-                          const StickerRecord& record, const QString& user, const QString& printer)
+void recordPrintedStickers(core::Database& db, const std::vector<PrintedSticker>& stickers,
+                           const QString& user, const QString& printer)
 {
-    db.execute(u"INSERT INTO PrintHistory (vehicle, luser, lupdate, printer, fingerprint, content) "
-               "VALUES (?, ?, ?, ?, ?, ?)"_s,
-               {vehicleKey, user, core::timeStamp(), printer, record.fingerprint, record.content});
+    core::GroupedInsert rows(
+        db, u"INSERT INTO PrintHistory (vehicle, luser, lupdate, printer, fingerprint, content)"_s,
+        6);
+    const QString now = core::timeStamp();
+    for (const PrintedSticker& sticker : stickers)
+        rows.add({sticker.vehicleKey, user, now, printer, sticker.record.fingerprint,
+                  sticker.record.content});
+    rows.flush();
 }
 
 QStringList stickerChanges(const QString& recorded, const QString& now)

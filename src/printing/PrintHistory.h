@@ -60,10 +60,16 @@ private:
     mutable QHash<qlonglong, ShapedItem> m_shaped;
 };
 
-// Writes the history row of a sticker that is going out, inside the
-// transaction that claims its vehicle.
-void recordPrintedSticker(core::Database& db, const QVariant& vehicleKey,
-                          const StickerRecord& record, const QString& user, const QString& printer);
+// A sticker going out, with its vehicle.
+struct PrintedSticker {
+    QVariant vehicleKey;
+    StickerRecord record;
+};
+
+// Writes the history rows of stickers going out, a few to a statement,
+// inside the transaction that claims their vehicles.
+void recordPrintedStickers(core::Database& db, const std::vector<PrintedSticker>& stickers,
+                           const QString& user, const QString& printer);
 
 // What differs between a recorded sticker and the one printed now, in words:
 // "MSRP", "item added: …", "item removed: …", "description of …",

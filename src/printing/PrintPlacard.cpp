@@ -317,9 +317,10 @@ private:
     // A sheet's stickers are recorded as it goes out, with their claims.
     void sendSheet()
     {
+        std::vector<PrintedSticker> stickers;
         for (const Claim& claim : m_sheetClaims)
-            recordPrintedSticker(m_context.db, claim.key, claim.record, m_context.logonUser,
-                                 m_printerName);
+            stickers.push_back({claim.key, claim.record});
+        recordPrintedStickers(m_context.db, stickers, m_context.logonUser, m_printerName);
         m_page.endDoc();
         m_batchClaims.insert(m_batchClaims.end(), m_sheetClaims.begin(), m_sheetClaims.end());
         m_sheetClaims.clear();

@@ -199,8 +199,8 @@ TEST_F(PrintHistoryTest, ReprintSkipsAVehicleChangedSinceItWasListed)
     const Case cases[] = {
         {"reprinted",
          [this] {
-             printing::recordPrintedSticker(fx.context.db, a1, {u"stock\tA1\n"_s, u"x"_s},
-                                            u"other"_s, u"Other Printer"_s);
+             printing::recordPrintedStickers(fx.context.db, {{a1, {u"stock\tA1\n"_s, u"x"_s}}},
+                                             u"other"_s, u"Other Printer"_s);
          }},
         {"written",
          [this] { sql(u"UPDATE Data SET rowversion = rowversion + 1 WHERE pkey = ?"_s, {a1}); }},
