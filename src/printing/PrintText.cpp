@@ -480,9 +480,12 @@ double oneLineFontSize(double fontsize, double boxWidth,
     // whole steps no longer exist; no page comes near that.
     const qint64 last =
         fontsize > 1 ? qint64(std::min(std::ceil(fontsize - 1), 9007199254740992.0)) : 0;
+    // Most texts fit at their own size, and one measure says so.
+    if (widthAt(fontsize) <= boxWidth)
+        return fontsize;
     // Binary search for the first step that fits; widths shrink with the size,
     // so every earlier step is too wide.
-    qint64 low = 0;
+    qint64 low = std::min<qint64>(1, last);
     qint64 high = last;
     while (low < high) {
         const qint64 mid = low + (high - low) / 2;
