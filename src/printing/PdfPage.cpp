@@ -46,18 +46,21 @@ void syncFolder(const QString& folder)
     }
 }
 
+enum class Placed { Linked, Renamed, NameTaken };
+
 // Gives the complete file its name without ever replacing another file. The
-// hidden name stays beside it (true) until the run's record settles it; a
-// shared folder without hard links gets the file renamed (false).
-bool linkIntoPlace(const QString& from, const QString& to)
+// hidden name stays beside it (Linked) until the run's record settles it; a
+// shared folder without hard links gets the file renamed (Renamed).
+Placed linkIntoPlace(const QString& from, const QString& to)
 {
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
     if (::link(source.constData(), target.constData()) == 0)
-        return true;
-    if (errno != EEXIST && !QFile::exists(to) &&
-        ::rename(source.constData(), target.constData()) == 0)
-        return false;
+        return Placed::Linked;
+    if (errno == EEXIST || QFile::exists(to))
+        return Placed::NameTaken;
+    if (::rename(source.constData(), target.constData()) == 0)
+        return Placed::Renamed;
     throw core::PlacardError(75, u"Cannot write "_s + to + u": "_s + systemError(), u"PDF"_s);
 }
 
@@ -165,8 +168,7 @@ void PdfPage::startFile()
     settleAbandonedPdfFiles(m_folder);
     const QString runId = newRunId();
     while (++m_number < 1000) {
-        const QString name = u"placards-"_s + m_stamp + u'-' +
-                             QString::number(m_number).rightJustified(3, u'0') + u".pdf"_s;
+        const QString name = fileName(m_number);
         const QString path = m_folder + u'/' + name;
         if (QFile::exists(path))
             continue;
@@ -241,10 +243,48 @@ void PdfPage::finishFile()
     }
 }
 
+// Another workstation's run that began in the same millisecond may have
+// taken the name meanwhile: the file moves on to the next free number, its
+// hidden name with it, so the two still tell each other's files apart.
 void PdfPage::publishFile()
 {
-    if (!linkIntoPlace(m_partPath, m_path))
-        m_partPath.clear();
+    for (;;) {
+        switch (linkIntoPlace(m_partPath, m_path)) {
+        case Placed::Linked:
+            return;
+        case Placed::Renamed:
+            m_partPath.clear();
+            return;
+        case Placed::NameTaken:
+            takeNextFreeName();
+            break;
+        }
+    }
+}
+
+void PdfPage::takeNextFreeName()
+{
+    while (++m_number < 1000) {
+        const QString name = fileName(m_number);
+        const QString path = m_folder + u'/' + name;
+        if (QFile::exists(path))
+            continue;
+        const QString partPath =
+            m_folder + partialFolder + u'/' + name + u'.' + m_runId + partSuffix;
+        if (::rename(QFile::encodeName(m_partPath).constData(),
+                     QFile::encodeName(partPath).constData()) != 0)
+            throw writeError(systemError());
+        m_partPath = partPath;
+        m_path = path;
+        return;
+    }
+    throw core::PlacardError(58, u"File already exists: "_s + m_folder, u"PDF"_s);
+}
+
+QString PdfPage::fileName(int number) const
+{
+    return u"placards-"_s + m_stamp + u'-' + QString::number(number).rightJustified(3, u'0') +
+           u".pdf"_s;
 }
 
 void PdfPage::commitOutput(const std::function<void()>& markPrinted)

@@ -53,6 +53,8 @@ private:
     void startFile();
     void finishFile();
     void publishFile();
+    void takeNextFreeName();
+    QString fileName(int number) const;
     void closeFile();
     core::PlacardError writeError(const QString& reason) const;
 

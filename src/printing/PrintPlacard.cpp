@@ -332,10 +332,11 @@ private:
     {
         if (!m_inTransaction)
             return;
-        OutputRecord output = m_page.pendingOutput();
-        if (output.runId.isEmpty())
-            output.runId = newRunId();
-        m_page.commitOutput([this, &output] {
+        m_page.commitOutput([this] {
+            // Read once the output has its final name.
+            OutputRecord output = m_page.pendingOutput();
+            if (output.runId.isEmpty())
+                output.runId = newRunId();
             if (!m_batchClaims.empty())
                 recordOutput(m_context.db, output, int(m_batchClaims.size()), m_context.logonUser);
             commitClaims(output);

@@ -259,6 +259,32 @@ TEST_F(PdfPartialFiles, LiveFilesStayAndOldHalfCreatedOnesGo)
     EXPECT_FALSE(old.exists());
 }
 
+// Another workstation's run that began in the same millisecond named its file
+// first: this run's file takes the next number and neither replaces the other.
+TEST_F(PdfPartialFiles, ANameTakenMeanwhileMovesTheFileToTheNextNumber)
+{
+    const QStringList hidden = partial.entryList(QDir::Files);
+    ASSERT_EQ(hidden.size(), 1);
+    const QString wanted = hidden[0].section(u'.', 0, 1);
+    QFile other(folder + u'/' + wanted);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("the other run's stickers");
+    other.close();
+
+    std::optional<printing::OutputRecord> recorded;
+    page.commitOutput([this, &recorded] { recorded = page.pendingOutput(); });
+    ASSERT_EQ(written.size(), 1);
+    const QString taken = QFileInfo(written[0]).fileName();
+    EXPECT_NE(taken, wanted);
+    EXPECT_EQ(taken.section(u'-', 0, -2), wanted.section(u'-', 0, -2)) << "the run's own stamp";
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(recorded->name, taken) << "the record names the file as it is called";
+    EXPECT_EQ(pageCount(written[0]), 1);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), "the other run's stickers");
+    EXPECT_TRUE(partial.entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(PdfPartialFiles, NamedFilesAreSettledByTheirRecord)
 {
     EXPECT_THROW(page.commitOutput([] { throw printing::OutcomeUnknown(1, u"no answer"_s); }),
