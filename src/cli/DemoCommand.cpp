@@ -5,6 +5,7 @@
 #include "core/Paths.h"
 #include "core/Settings.h"
 #include "printing/QtPrinterSystem.h"
+#include "vin/VinDecode.h"
 #include "vin/VinInfo.h"
 
 #include <QDir>
@@ -253,6 +254,8 @@ void insertVehicles(core::Database& db, int company, const QString& user)
         double total = v.msrp;
         for (const QString& pn : v.items)
             total += prices.value(pn);
+        const QString vin = withCheckDigit(v.vinPattern);
+        const std::optional<int> year = vin::modelYear(vin);
         core::ResultSet row(db);
         row.open(u"SELECT * FROM Data WHERE pkey = 0"_s, {}, u"Data"_s);
         row.addNew();
@@ -260,7 +263,8 @@ void insertVehicles(core::Database& db, int company, const QString& user)
             {u"compid"_s, company},
             {u"key"_s, QString::number(company) + u'-' + v.stock},
             {u"stocknum"_s, v.stock},
-            {u"vin"_s, withCheckDigit(v.vinPattern)},
+            {u"vin"_s, vin},
+            {u"yr"_s, year ? QVariant(QString::number(*year)) : QVariant()},
             {u"model"_s, v.model},
             {u"cartruck"_s, v.cartruck},
             {u"msrp"_s, v.msrp},
