@@ -93,6 +93,8 @@ void MainWindow::createControls()
     stockNumberEdit = lineEdit(u"stockNumberEdit"_s, stockNumberWidth);
     vinEdit = lineEdit(u"vinEdit"_s, vinWidth);
     vinDescriptionLabel = label(QString(), u"vinDescriptionLabel"_s);
+    // Shown only with something to say, so the VIN box keeps its width.
+    vinDescriptionLabel->hide();
     msrpEdit = lineEdit(u"msrpEdit"_s, msrpWidth);
     serviceAgreementEdit = lineEdit(u"serviceAgreementEdit"_s, servAgreeWidth);
     stockNumberLabel->setBuddy(stockNumberEdit);
@@ -245,7 +247,10 @@ void MainWindow::arrangeControls()
 
 void MainWindow::connectEvents()
 {
-    connect(vinEdit, &QLineEdit::textChanged, vinDescriptionLabel, &QLabel::clear);
+    connect(vinEdit, &QLineEdit::textChanged, this, [this] {
+        vinDescriptionLabel->clear();
+        vinDescriptionLabel->hide();
+    });
     connect(vinEdit, &QLineEdit::editingFinished, this, &MainWindow::describeVin);
     connect(saveButton, &QPushButton::clicked, this, &MainWindow::save);
     connect(exitButton, &QPushButton::clicked, this, &MainWindow::cancelOrExit);

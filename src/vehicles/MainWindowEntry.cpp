@@ -110,6 +110,7 @@ void MainWindow::lookUpOnLeave(LookupField field)
 void MainWindow::describeVin()
 {
     vinDescriptionLabel->setText(vin::describe(vinEdit->text().trimmed()));
+    vinDescriptionLabel->setVisible(!vinDescriptionLabel->text().isEmpty());
 }
 
 void MainWindow::lookUp(LookupField field)
