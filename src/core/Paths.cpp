@@ -26,20 +26,28 @@ QString executableDirectory()
 // Both programs share one folder, whatever each calls itself.
 QString userDataDirectory()
 {
-    const QString dir =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/placard"_s;
-    QDir().mkpath(dir);
+    static const QString dir = [] {
+        const QString made =
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/placard"_s;
+        QDir().mkpath(made);
+        return made;
+    }();
     return dir;
 }
 } // namespace
 
+// Every setting and log line asks for the program directory; where the
+// executable lies does not change while it runs, so it is looked at once.
 QString installedDataDirectory()
 {
-    const QDir executable(executableDirectory());
-    if (executable.dirName() != u"bin"_s)
-        return {};
-    const QString shared = QDir::cleanPath(executable.filePath(u"../share/placard"_s));
-    return QFileInfo(shared).isDir() ? shared : QString();
+    static const QString shared = [] {
+        const QDir executable(executableDirectory());
+        if (executable.dirName() != u"bin"_s)
+            return QString();
+        const QString path = QDir::cleanPath(executable.filePath(u"../share/placard"_s));
+        return QFileInfo(path).isDir() ? path : QString();
+    }();
+    return shared;
 }
 
 QString programDirectory()

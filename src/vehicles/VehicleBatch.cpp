@@ -28,8 +28,8 @@ VehicleBatch::VehicleBatch(core::AppContext& context, const std::vector<int>& ve
         if (selected)
             m_allTrucks = m_allTrucks && vehicles.value(u"cartruck"_s).toInt() != 0;
     }
-    m_allTrucks = m_allTrucks && std::find(m_selected.begin(), m_selected.end(), true) !=
-                                     m_selected.end();
+    m_allTrucks =
+        m_allTrucks && std::find(m_selected.begin(), m_selected.end(), true) != m_selected.end();
     vehicles.moveFirst();
 }
 
