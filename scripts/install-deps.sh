@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   postgresql postgresql-contrib odbc-postgresql unixodbc
   dpkg-dev desktop-file-utils appstream man-db
+  libzint-dev zbar-tools
 )
 
 missing=()

@@ -1,4 +1,5 @@
 #include "cli/CliSupport.h"
+#include "core/Layout.h"
 #include "core/TimeStamp.h"
 
 #include "core/AppContext.h"
@@ -198,10 +199,12 @@ int insertCompany(core::Database& db, const QString& logoPath)
         columns << u"s"_s + QString::number(i);
         values << (i == 1 ? logoPath : companyTexts[i]);
     }
-    for (int i = 0; i < 23; ++i) {
+    for (int i = 0; i < core::layoutElementCount; ++i) {
         columns << u"t"_s + QString::number(i);
         values << 1;
     }
+    columns << u"qrtext"_s;
+    values << u"https://example.com/inventory/{stock}"_s;
     core::ResultSet company(db);
     company.open(u"SELECT * FROM Companies WHERE pkey = 0"_s, {}, u"Companies"_s);
     company.addNew();

@@ -1,5 +1,7 @@
 #include "core/Layout.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace core {
@@ -28,6 +30,33 @@ const std::array<QString, layoutElementCount> elementNames = {
     u"Total (Data)"_s,
     u"Item Description (Data)"_s,
     u"Item Price (Data)"_s,
+    u"VIN Barcode (Data)"_s,
+    u"QR Code (Data)"_s,
 };
+
+PrintInfoRecord defaultCodeElement(int element, const PrintInfoRecord& logo,
+                                   const PrintInfoRecord& disclaimer)
+{
+    PrintInfoRecord r;
+    r.seq = qint16(element);
+    r.type = 2;
+    r.alignment = 2;
+    r.font = u"Arial"_s;
+    r.fontsize = 10;
+    r.borderwidth = 1;
+    if (element == vinBarcodeElement) {
+        r.xl = disclaimer.xl;
+        r.xr = disclaimer.xr;
+        r.yt = disclaimer.yb + 0.45;
+        r.yb = r.yt + 0.4;
+    } else {
+        const double side = std::max(logo.yb - logo.yt, 0.5);
+        r.xl = logo.xr + 0.2;
+        r.xr = r.xl + side;
+        r.yt = logo.yt;
+        r.yb = logo.yt + side;
+    }
+    return r;
+}
 
 } // namespace core

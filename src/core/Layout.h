@@ -27,13 +27,30 @@ struct PrintInfoRecord {
     bool operator==(const PrintInfoRecord&) const = default;
 };
 
-inline constexpr int layoutElementCount = 23;
+inline constexpr int layoutElementCount = 25;
 
-// Names of the 23 layout elements as the layout editor titles them.
+// The elements that print codes a scanner reads rather than text; layouts
+// stored before there were any hold the other 23 alone.
+inline constexpr int vinBarcodeElement = 23;
+inline constexpr int qrCodeElement = 24;
+inline constexpr int textElementCount = 23;
+
+inline bool isCodeElement(int element)
+{
+    return element == vinBarcodeElement || element == qrCodeElement;
+}
+
+// Names of the layout elements as the layout editor titles them.
 extern const std::array<QString, layoutElementCount> elementNames;
 
-// Slots 0 to 23; a loaded layout fills 0 to 22 and leaves 23 empty.
+// Slots 0 to 25; a loaded layout fills 0 to 24 and leaves 25 empty.
 using LayoutTable = std::array<PrintInfoRecord, layoutElementCount + 1>;
+
+// Where a code element goes on a layout that has none yet: the VIN barcode
+// across the disclaimer's width a little below its first line, the QR code a
+// square right of the logo. Nothing is switched on by it.
+PrintInfoRecord defaultCodeElement(int element, const PrintInfoRecord& logo,
+                                   const PrintInfoRecord& disclaimer);
 
 // The sticker stock the layout is for.
 struct LabelStock {

@@ -1,10 +1,13 @@
 #include "core/Schema.h"
 
 #include "core/Database.h"
+#include "core/Layout.h"
 #include "core/ResultSet.h"
 
 #include <QFile>
 #include <QStringList>
+
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -142,6 +145,65 @@ void upgradeToVersion5(Database& db)
     createTableAsInstalled(db, u"PrintHistory"_s);
 }
 
+// Version 6: the VIN barcode and the QR code, switched off, and the text a
+// company's QR code carries.
+void upgradeToVersion6(Database& db)
+{
+    const Dialect& dialect = db.dialect();
+    for (const QString& column : {u"t23 INTEGER"_s, u"t24 INTEGER"_s, u"qrtext {TEXT}"_s})
+        db.execute(dialect.expand(u"ALTER TABLE Companies ADD "_s + column));
+    fillStockDefaults(db);
+}
+
+// Gives every layout of the table that lacks them the code elements, placed
+// by its own logo and disclaimer.
+void addCodeElements(Database& db, const QString& table)
+{
+    const bool perCompany = table == u"PrintInfo"_s;
+    const QString owner = perCompany ? u"CompID, LabelID"_s : u"LabelID"_s;
+    struct Found {
+        QVariantList owner;
+        std::map<int, PrintInfoRecord> rows;
+    };
+    std::map<std::pair<qlonglong, qlonglong>, Found> layouts;
+    QSqlQuery& q = db.query(u"SELECT %1, seq, xl, xr, yt, yb FROM %2 WHERE seq IN (1, 14, %3, %4) "
+                            "ORDER BY %1, seq"_s.arg(owner, table)
+                                .arg(vinBarcodeElement)
+                                .arg(qrCodeElement));
+    while (q.next()) {
+        const int columns = perCompany ? 2 : 1;
+        Found& found = layouts[{q.value(0).toLongLong(), perCompany ? q.value(1).toLongLong() : 0}];
+        found.owner.clear();
+        for (int c = 0; c < columns; ++c)
+            found.owner << q.value(c);
+        PrintInfoRecord& r = found.rows[q.value(columns).toInt()];
+        r.xl = q.value(columns + 1).toDouble();
+        r.xr = q.value(columns + 2).toDouble();
+        r.yt = q.value(columns + 3).toDouble();
+        r.yb = q.value(columns + 4).toDouble();
+    }
+    q.finish();
+    const QString insert =
+        u"INSERT INTO %1 (%2, seq, type, xl, xr, yb, yt, alignment, font, fontsize, bold, "
+        "underline, border, borderwidth, caps) VALUES (%3?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s
+            .arg(table, owner, perCompany ? u"?, ?, "_s : u"?, "_s);
+    for (const auto& [key, found] : layouts) {
+        for (int element : {vinBarcodeElement, qrCodeElement}) {
+            if (found.rows.count(element))
+                continue;
+            const auto at = [&](int n) {
+                const auto it = found.rows.find(n);
+                return it == found.rows.end() ? PrintInfoRecord() : it->second;
+            };
+            const PrintInfoRecord r = defaultCodeElement(element, at(1), at(14));
+            db.execute(insert,
+                       found.owner + QVariantList{r.seq, r.type, r.xl, r.xr, r.yb, r.yt,
+                                                  r.alignment, r.font, r.fontsize, r.bold,
+                                                  r.underline, r.border, r.borderwidth, r.caps});
+        }
+    }
+}
+
 void insertLabelStocks(Database& db)
 {
     const Engine engine = db.dialect().engine;
@@ -197,6 +259,8 @@ void upgradeSchema(Database& db)
             upgradeToVersion4(db);
         if (version < 5)
             upgradeToVersion5(db);
+        if (version < 6)
+            upgradeToVersion6(db);
         if (version < schemaVersion)
             writeSchemaVersion(db, false);
         transaction.commit();
@@ -208,6 +272,8 @@ void fillStockDefaults(Database& db)
 {
     registerDataResources();
     runResource(db, u":/data/stock-across.sql"_s);
+    for (const QString& table : {u"DefPrintInfo"_s, u"PrintInfo"_s})
+        addCodeElements(db, table);
 }
 
 void ensureUniqueStockNumbers(Database& db)

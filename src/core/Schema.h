@@ -6,7 +6,7 @@ namespace core {
 
 class Database;
 
-inline constexpr int schemaVersion = 5;
+inline constexpr int schemaVersion = 6;
 
 // Creates every table and the label stocks in an empty database, in one
 // transaction, and records the schema version.
@@ -18,7 +18,8 @@ void installSchema(Database& db);
 void upgradeSchema(Database& db);
 
 // Fills what the installed label stocks leave empty (stickers across the
-// sheet); values already there stay.
+// sheet, the code elements of each stock's and each company's layout); values
+// already there stay.
 void fillStockDefaults(Database& db);
 
 // Makes the database refuse two vehicles of a company with one stock number,

@@ -106,7 +106,10 @@ void openElementRows(core::AppContext& context, core::ResultSet& rows, qint16 la
     }
 }
 
-// Fills table only when exactly 23 rows load.
+// Fills table only when the rows of every element load, or those of the text
+// elements alone, as a workstation of an earlier version stores them; the
+// codes then take their default places, switched off as such a workstation
+// leaves them.
 bool loadElements(core::AppContext& context, core::ResultSet& rows, qint16 labelId,
                   qint16 fromCompany, core::LayoutTable& table)
 {
@@ -119,8 +122,12 @@ bool loadElements(core::AppContext& context, core::ResultSet& rows, qint16 label
         loaded[count++] = readPrintInfoRecord(rows);
     }
     core::CloseResultSet(rows);
-    if (count != core::layoutElementCount)
+    if (count == core::textElementCount) {
+        for (int element : {core::vinBarcodeElement, core::qrCodeElement})
+            loaded[size_t(element)] = core::defaultCodeElement(element, loaded[1], loaded[14]);
+    } else if (count != core::layoutElementCount) {
         return false;
+    }
     table = loaded;
     return true;
 }

@@ -39,7 +39,7 @@ double checkedInches(const QVariant& value, const QString& name, const QString& 
 // number, or out of bounds.
 core::PrintInfoRecord readPrintInfoRecord(const core::ResultSet& rows);
 
-// Loads the label stock settings into context.labelStock and the 23 layout rows
+// Loads the label stock settings into context.labelStock and the layout rows
 // of that stock into table: the current company's own rows when fromCompany is
 // non-zero, else the stock's defaults. 0 on success; -1 on failure, with table
 // untouched and the failure in the error log. The stock settings are set even

@@ -2,6 +2,7 @@
 
 #include "printing/PrintRunRecord.h"
 
+#include <QList>
 #include <QRectF>
 #include <QString>
 
@@ -41,6 +42,8 @@ public:
     virtual void setSolidPen() = 0;
     virtual void setTransparentFill() = 0;
     virtual void drawRectOutline(const QRectF& twips) = 0;
+    // Fills the rectangles black as one drawing: the bars of a code.
+    virtual void fillRects(const QList<QRectF>& twips) = 0;
     // Draws a picture file scaled into the rectangle; false when it cannot be read.
     virtual bool drawPicture(const QString& path, const QRectF& twips) = 0;
     // Texts, outlines and pictures drawn on the page so far, so a caller can

@@ -4,6 +4,7 @@
 #include "core/GroupedInsert.h"
 #include "core/TimeStamp.h"
 #include "printing/PrintText.h"
+#include "printing/StickerCodes.h"
 #include "printing/StickerComposer.h"
 
 #include <QCryptographicHash>
@@ -150,9 +151,27 @@ StickerRecord StickerRecorder::recordOf(const StickerContent& content) const
     out.add(u"logo", {}, m_logo);
     for (qint16 element : {0, 2, 3, 4, 6, 14, 13})
         company(element);
+    // Only a code that prints is recorded, so a sticker printed before codes
+    // were switched on still matches while they stay off.
+    codes(out, content);
     const QByteArray hash =
         QCryptographicHash::hash(out.printed.toUtf8(), QCryptographicHash::Sha256);
     return {std::move(out.content), QString::fromLatin1(hash.toHex())};
+}
+
+void StickerRecorder::codes(RecordText& out, const StickerContent& content) const
+{
+    for (int element : {core::vinBarcodeElement, core::qrCodeElement}) {
+        QString text;
+        try {
+            text = codeText(m_setup, element, content);
+        } catch (const core::PlacardError& e) {
+            text = e.description();
+        }
+        if (!text.isEmpty())
+            out.add(element == core::vinBarcodeElement ? u"barcode" : u"qrcode", {},
+                    escaped(text));
+    }
 }
 
 // An amount no sticker can print is recorded as the reason it cannot.
@@ -292,6 +311,7 @@ QString wordsFor(QStringView tag)
     static const std::pair<QStringView, QString> words[] = {
         {u"stock", u"stock number"_s},        {u"model", u"model"_s}, {u"vin", u"VIN"_s},
         {u"service", u"service agreement"_s}, {u"msrp", u"MSRP"_s},   {u"logo", u"logo"_s},
+        {u"barcode", u"VIN barcode"_s},       {u"qrcode", u"QR code"_s},
     };
     if (tag.startsWith(u"company "))
         return u"company texts"_s;

@@ -41,6 +41,7 @@ private:
     QString priceText(qint16 element, const QVariant& amount) const;
     QString totalText(const StickerContent& content) const;
     void items(RecordText& out, const std::vector<StickerLine>& lines) const;
+    void codes(RecordText& out, const StickerContent& content) const;
 
     struct ShapedItem {
         QVariant desc;

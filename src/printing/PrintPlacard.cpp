@@ -53,13 +53,13 @@ double columnDistance(const core::AppContext& context)
 }
 
 // The elements a company prints: a switch other than 1 turns its element off;
-// a null one does not, except for the logo's.
+// a null one does not, except for the logo's and the codes'.
 ElementSwitches switchesOf(const core::ResultSet& company)
 {
     ElementSwitches prints;
     for (int n = 0; n < core::layoutElementCount; ++n) {
         const QVariant t = company.value(u"t"_s + QString::number(n));
-        prints[size_t(n)] = t.isNull() ? n != 1 : t.toDouble() == 1;
+        prints[size_t(n)] = t.isNull() ? n != 1 && !core::isCodeElement(n) : t.toDouble() == 1;
     }
     return prints;
 }

@@ -506,6 +506,7 @@ StickerSetup stickerSetupOf(const core::AppContext& context)
         setup.switches[size_t(n)] = company.value(u"t"_s + QString::number(n));
     for (size_t n = 0; n < setup.texts.size(); ++n)
         setup.texts[n] = company.value(u"s"_s + QString::number(n));
+    setup.qrTemplate = company.value(u"qrtext"_s);
     setup.offsetsMissing = company.isNull(u"xadj"_s);
     setup.xAdj = context.xAdj;
     setup.yAdj = context.yAdj;

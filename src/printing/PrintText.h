@@ -42,9 +42,11 @@ public:
 // takes it from the program's context; setup draws its unsaved values.
 struct StickerSetup {
     core::LayoutTable layout{};
-    // t0 to t22 as stored: an element prints unless its switch is set and not 1
-    // (the logo prints only when it is 1).
+    // t0 to t24 as stored: an element prints unless its switch is set and not 1
+    // (the logo and the codes print only when it is 1).
     std::array<QVariant, core::layoutElementCount> switches;
+    // What the QR code carries, with {vin}, {stock}, {msrp} and {total}.
+    QVariant qrTemplate;
     // s0 to s14: dealer name, logo file, address ... disclaimer.
     std::array<QVariant, 15> texts;
     // A company row without print offsets prints nothing.

@@ -33,8 +33,9 @@ Extent extentOf(const core::PrintInfoRecord& r, int element)
     // A border without a top starts at the top of the first line.
     if (text || (r.border != 0 && r.yt <= 0))
         e.top = r.yb - r.fontsize / 72;
-    // The logo fills its box from the top; a border with a top starts there.
-    if (element == 1 || (r.border != 0 && r.yt > 0))
+    // The logo and the codes fill their boxes from the top; a border with a top
+    // starts there.
+    if (element == 1 || core::isCodeElement(element) || (r.border != 0 && r.yt > 0))
         e.top = std::min(e.top, r.yt);
     const double pen = halfPen(r);
     return {e.left - pen, e.right + pen, e.top - pen, e.bottom + pen};

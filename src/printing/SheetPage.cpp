@@ -145,6 +145,12 @@ void SheetPage::drawRectOutline(const QRectF& twips)
     ++m_drawn;
 }
 
+void SheetPage::fillRects(const QList<QRectF>& twips)
+{
+    m_ops.push_back(BarsOp{twips});
+    ++m_drawn;
+}
+
 bool SheetPage::drawPicture(const QString& path, const QRectF& twips)
 {
     auto it = m_pictures.find(path);
@@ -217,6 +223,11 @@ void SheetPage::paintSheet(QPainter& painter, const std::vector<Op>& ops)
             painter.drawRect(rect->rect);
         } else if (const auto* picture = std::get_if<PictureOp>(&op)) {
             painter.drawImage(picture->rect, picture->image);
+        } else if (const auto* bars = std::get_if<BarsOp>(&op)) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::black);
+            painter.drawRects(bars->rects);
+            painter.setBrush(Qt::NoBrush);
         }
     }
 }

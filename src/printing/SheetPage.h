@@ -44,6 +44,7 @@ public:
     void setSolidPen() override {}
     void setTransparentFill() override {}
     void drawRectOutline(const QRectF& twips) override;
+    void fillRects(const QList<QRectF>& twips) override;
     bool drawPicture(const QString& path, const QRectF& twips) override;
     qint64 drawnCount() const override { return m_drawn; }
 
@@ -72,7 +73,10 @@ protected:
         QImage image;
         QRectF rect;
     };
-    using Op = std::variant<TextOp, RectOp, PictureOp>;
+    struct BarsOp {
+        QList<QRectF> rects;
+    };
+    using Op = std::variant<TextOp, RectOp, PictureOp, BarsOp>;
 
     // Sends one composed sheet to the device.
     virtual void sendSheet(const std::vector<Op>& ops) = 0;

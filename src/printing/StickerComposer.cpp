@@ -5,6 +5,7 @@
 #include "core/ErrorLog.h"
 #include "printing/Page.h"
 #include "printing/PrintText.h"
+#include "printing/StickerCodes.h"
 
 #include <QFileInfo>
 
@@ -69,6 +70,9 @@ public:
 
     void compose(const StickerContent& content)
     {
+        // A code that cannot scan fails the sticker before anything is drawn.
+        const QList<QRectF> barcode = codeBars(core::vinBarcodeElement, content);
+        const QList<QRectF> qrCode = codeBars(core::qrCodeElement, content);
         const std::pair<qint16, QVariant> heading[] = {
             {7, company(7)},   {15, content.stockNumber},
             {8, company(8)},   {16, content.model},
@@ -86,6 +90,10 @@ public:
         logo();
         for (qint16 element : {0, 2, 3, 4, 6, 14, 13})
             single(element, company(element), 0);
+        for (const QList<QRectF>& bars : {barcode, qrCode}) {
+            if (!bars.isEmpty())
+                m_page.fillRects(bars);
+        }
     }
 
 private:
@@ -113,6 +121,17 @@ private:
             }
             priceOffset = descOffset;
         }
+    }
+
+    QList<QRectF> codeBars(int element, const StickerContent& content) const
+    {
+        const QString text = codeText(m_setup, element, content);
+        if (text.isEmpty())
+            return {};
+        const Symbology symbology =
+            element == core::vinBarcodeElement ? Symbology::Code39 : Symbology::QrCode;
+        return fittedBars(encodeSymbol(symbology, text), m_setup.layout[size_t(element)],
+                          m_offset + m_setup.xAdj, m_setup.yAdj);
     }
 
     void logo()

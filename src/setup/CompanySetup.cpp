@@ -109,6 +109,7 @@ qint16 writeCompanyRow(core::AppContext& context, std::optional<qint16> existing
         row.setValue(u"t"_s + QString::number(n), values.t[size_t(n)]);
     for (int k = 0; k < int(values.s.size()); ++k)
         row.setValue(u"s"_s + QString::number(k), values.s[size_t(k)]);
+    row.setValue(u"qrtext"_s, values.qrText.isEmpty() ? QVariant() : QVariant(values.qrText));
     row.setValue(u"printer"_s, values.printer);
     row.setValue(u"rcol"_s,
                  values.rcolEmpty ? QVariant() : optionalNumber(values.rcol, row.value(u"rcol"_s)));

@@ -30,7 +30,8 @@ double workstationOffset(const QString& name);
 // A company row as the setup window writes it.
 struct CompanyValues {
     std::array<QString, 15> s;                     // s0 to s14
-    std::array<int, core::layoutElementCount> t{}; // t0 to t22
+    std::array<int, core::layoutElementCount> t{}; // t0 to t24
+    QString qrText; // what the QR code carries, with {vin}, {stock}, {msrp}, {total}
     QString printer;
     // Columns whose text was not a number keep their stored value; a column
     // distance left empty is stored as none, which prints at the stock's own.
@@ -42,7 +43,7 @@ struct CompanyValues {
     QString lupdate;
 };
 
-// The first slot 0 to 22 that does not hold its own element, or -1.
+// The first slot that does not hold its own element, or -1.
 int firstInconsistentSlot(const core::LayoutTable& layout);
 
 struct SavedCompany {
@@ -51,7 +52,7 @@ struct SavedCompany {
 };
 
 // Writes the company row (the row existingPkey, or a new one), replaces all of
-// the company's layout rows by the working slots 0 to 22 for values.labelId,
+// the company's layout rows by the working slots of every element for values.labelId,
 // and reads that layout back. All of it or none: on failure it throws and the
 // database is as it was. With readVersion, the row version at which the window
 // read the company, the row is written only if nothing has written it since

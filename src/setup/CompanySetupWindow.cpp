@@ -208,6 +208,7 @@ void CompanySetupWindow::showCompany()
     }
     for (int k = 0; k < companyTextCount; ++k)
         setFieldText(Field(k), row.value(u"s"_s + QString::number(k + 1)).toString());
+    qrTextEdit->setText(row.value(u"qrtext"_s).toString());
     columnDistanceEdit->setText(numberText(row.value(u"rcol"_s)));
     xAdjEdit->setText(numberText(row.value(u"xadj"_s)));
     yAdjEdit->setText(numberText(row.value(u"yadj"_s)));

@@ -48,8 +48,8 @@ public:
     ~CompanySetupWindow() override;
 
     // The text fields: the texts the sticker prints for elements 1 to 14 (the
-    // company's columns s1 to s14), then the column distance and the
-    // workstation's print offsets.
+    // company's columns s1 to s14), then the column distance, the
+    // workstation's print offsets and what the QR code carries.
     enum class Field {
         Logo,
         Address,
@@ -68,8 +68,9 @@ public:
         ColumnDistance,
         XAdj,
         YAdj,
+        QrText,
     };
-    static constexpr int fieldCount = int(Field::YAdj) + 1;
+    static constexpr int fieldCount = int(Field::QrText) + 1;
 
     // Event handlers.
     void load();
@@ -132,6 +133,9 @@ public:
     QLineEdit* columnDistanceEdit = nullptr;
     QLineEdit* xAdjEdit = nullptr;
     QLineEdit* yAdjEdit = nullptr;
+    // What the QR code carries: a web address or text with {vin}, {stock},
+    // {msrp} and {total}.
+    QLineEdit* qrTextEdit = nullptr;
     // Per element: ticked when it prints, and the button that opens its layout.
     std::array<QCheckBox*, core::layoutElementCount> elementBoxes{};
     std::array<QPushButton*, core::layoutElementCount> layoutButtons{};

@@ -24,8 +24,14 @@ using namespace Qt::StringLiterals;
 namespace setup {
 namespace {
 
-// The elements up to the disclaimer have their switches beside the texts.
+// The elements up to the disclaimer have their switches beside the texts,
+// and so has the QR code beside what it carries.
 constexpr int labelRows = 15;
+
+bool besideText(int element)
+{
+    return element < labelRows || element == core::qrCodeElement;
+}
 
 const QString rowCaptions[core::layoutElementCount] = {
     u"Dealer:  "_s, u"Logo:  "_s,     u"Address:  "_s,     u"City, St Zip:  "_s,
@@ -33,7 +39,8 @@ const QString rowCaptions[core::layoutElementCount] = {
     u"Model:  "_s,  u"Vin:  "_s,      u"Serv. Agree:  "_s, u"Msrp:  "_s,
     u"Total:  "_s,  u"Misc:  "_s,     u"Disclaimer:  "_s,  u"Stock Num:  "_s,
     u"Model:  "_s,  u"Vin:  "_s,      u"Serv. Agree:  "_s, u"Msrp:  "_s,
-    u"Total:  "_s,  u"Desc:  "_s,     u"Price:  "_s,
+    u"Total:  "_s,  u"Desc:  "_s,     u"Price:  "_s,       u"Vin Barcode:  "_s,
+    u"QR Code:  "_s,
 };
 
 QLineEdit* newLineEdit(QWidget* owner, const QString& name)
@@ -64,10 +71,14 @@ void CompanySetupWindow::createControls()
     columnDistanceEdit = newLineEdit(this, u"columnDistanceEdit"_s);
     xAdjEdit = newLineEdit(this, u"xAdjEdit"_s);
     yAdjEdit = newLineEdit(this, u"yAdjEdit"_s);
+    qrTextEdit = newLineEdit(this, u"qrTextEdit"_s);
+    qrTextEdit->setPlaceholderText(u"https://example.com/inventory/{stock}"_s);
+    qrTextEdit->setToolTip(u"What the QR code carries: {vin}, {stock}, {msrp} and {total} are "
+                           "replaced by the vehicle's values"_s);
     dataFieldsGroup = new QGroupBox(u"Data Fields"_s, this);
     dataFieldsGroup->setObjectName(u"dataFieldsGroup"_s);
     for (int n = 0; n < core::layoutElementCount; ++n) {
-        QWidget* owner = n < labelRows ? static_cast<QWidget*>(this) : dataFieldsGroup;
+        QWidget* owner = besideText(n) ? static_cast<QWidget*>(this) : dataFieldsGroup;
         QCheckBox*& box = elementBoxes[size_t(n)];
         box = new QCheckBox(owner);
         box->setObjectName(u"elementBox_"_s + QString::number(n));
@@ -91,12 +102,14 @@ void CompanySetupWindow::createControls()
     createLayoutControls();
 }
 
-// The company box, then the texts of elements 1 to 14, one row each.
+// The company box, then the texts of elements 1 to 14 and the QR code's, one
+// row each.
 std::vector<QWidget*> CompanySetupWindow::textRows() const
 {
     std::vector<QWidget*> rows{companyBox};
     rows.insert(rows.end(), elementTextEdits.begin(), elementTextEdits.end());
     rows.push_back(disclaimerEdit);
+    rows.push_back(qrTextEdit);
     return rows;
 }
 
@@ -104,24 +117,27 @@ void CompanySetupWindow::arrangeControls()
 {
     auto* texts = new QGridLayout;
     const std::vector<QWidget*> fields = textRows();
-    for (int n = 0; n < labelRows; ++n) {
-        QWidget* field = fields[size_t(n)];
+    for (int line = 0; line < int(fields.size()); ++line) {
+        const int n = line < labelRows ? line : core::qrCodeElement;
+        QWidget* field = fields[size_t(line)];
         auto* caption = new QLabel(rowCaptions[n], this);
         caption->setBuddy(field);
         const Qt::Alignment top = field == disclaimerEdit ? Qt::AlignTop : Qt::Alignment();
-        texts->addWidget(caption, n, 0, Qt::AlignRight | top);
-        texts->addWidget(elementBoxes[size_t(n)], n, 1, top);
-        texts->addWidget(field, n, 2);
-        texts->addWidget(layoutButtons[size_t(n)], n, 3, top);
+        texts->addWidget(caption, line, 0, Qt::AlignRight | top);
+        texts->addWidget(elementBoxes[size_t(n)], line, 1, top);
+        texts->addWidget(field, line, 2);
+        texts->addWidget(layoutButtons[size_t(n)], line, 3, top);
     }
     texts->setColumnStretch(2, 1);
 
     auto* dataFields = new QGridLayout(dataFieldsGroup);
-    for (int n = labelRows; n < core::layoutElementCount; ++n) {
-        const int line = n - labelRows;
+    for (int n = labelRows, line = 0; n < core::layoutElementCount; ++n) {
+        if (besideText(n))
+            continue;
         dataFields->addWidget(new QLabel(rowCaptions[n], dataFieldsGroup), line, 0, Qt::AlignRight);
         dataFields->addWidget(elementBoxes[size_t(n)], line, 1);
         dataFields->addWidget(layoutButtons[size_t(n)], line, 2);
+        ++line;
     }
 
     auto* numbers = new QGridLayout;
@@ -239,6 +255,8 @@ QLineEdit* CompanySetupWindow::lineEdit(Field field) const
         return xAdjEdit;
     case Field::YAdj:
         return yAdjEdit;
+    case Field::QrText:
+        return qrTextEdit;
     default:
         return elementTextEdits.at(size_t(field));
     }

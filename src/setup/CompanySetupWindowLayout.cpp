@@ -106,7 +106,7 @@ void CompanySetupWindow::connectLayoutControls()
             &CompanySetupWindow::showLayoutStatus);
     for (QLineEdit* edit : elementTextEdits)
         connect(edit, &QLineEdit::textChanged, this, &CompanySetupWindow::scheduleCanvas);
-    for (QLineEdit* edit : {columnDistanceEdit, xAdjEdit, yAdjEdit})
+    for (QLineEdit* edit : {columnDistanceEdit, xAdjEdit, yAdjEdit, qrTextEdit})
         connect(edit, &QLineEdit::textChanged, this, &CompanySetupWindow::scheduleCanvas);
     connect(disclaimerEdit, &QPlainTextEdit::textChanged, this,
             &CompanySetupWindow::scheduleCanvas);
@@ -147,6 +147,7 @@ printing::StickerSetup CompanySetupWindow::stickerSetupShown() const
         setup.switches[n] = values.t[n];
     for (size_t n = 0; n < setup.texts.size(); ++n)
         setup.texts[n] = values.s[n].isEmpty() ? QVariant() : QVariant(values.s[n]);
+    setup.qrTemplate = values.qrText;
     setup.xAdj = inchesText(xAdjEdit->text()).value_or(workstationOffset(u"xAdj"_s));
     setup.yAdj = inchesText(yAdjEdit->text()).value_or(workstationOffset(u"yAdj"_s));
     return setup;

@@ -62,7 +62,7 @@ bool CompanySetupWindow::validForSave()
         labelStockBox->setFocus();
         return false;
     }
-    // A working layout that does not hold the 23 elements would be stored and
+    // A working layout that does not hold every element would be stored and
     // then refused by every start-up.
     if (const int k = firstInconsistentSlot(m_working); k >= 0)
         throw core::PlacardError(
@@ -84,6 +84,7 @@ CompanyValues CompanySetupWindow::valuesFromWindow(qint16 labelId) const
     for (size_t k = 0; k < elementTextEdits.size(); ++k)
         values.s[k + 1] = elementTextEdits[k]->text().left(textLimit).trimmed();
     values.s[14] = disclaimerEdit->toPlainText().trimmed();
+    values.qrText = qrTextEdit->text().trimmed();
     values.printer = printerBox->currentText();
     values.rcol = inchesText(columnDistanceEdit->text());
     values.rcolEmpty = columnDistanceEdit->text().trimmed().isEmpty();

@@ -1,4 +1,6 @@
 #include "core/Database.h"
+#include "support/MachineTests.h"
+#include "support/ScannedCodes.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -182,6 +184,23 @@ TEST_F(CliDemo, PrintsEveryStickerOfTheDemoDealerToOnePdf)
     EXPECT_EQ(pdfPages(lines[2]), 4);
     EXPECT_TRUE(QFile::exists(home.file(u"demo-logo.png"_s)));
     EXPECT_TRUE(home.errorLogLines().isEmpty()) << home.read(u"placard.log"_s).toStdString();
+
+    // Each sticker's VIN barcode and QR code read back exactly.
+    if (!testing_support::codeReaderInstalled())
+        PLACARD_SKIP_UNAVAILABLE("zbarimg (Debian package zbar-tools) is not installed");
+    QProcess query;
+    query.start(u"sqlite3"_s, {home.file(u"placard.db"_s), u"SELECT vin, stocknum FROM Data"_s});
+    ASSERT_TRUE(query.waitForFinished(30000));
+    QStringList expected;
+    for (const QString& row :
+         QString::fromUtf8(query.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+        expected << row.section(u'|', 0, 0)
+                 << u"https://example.com/inventory/"_s + row.section(u'|', 1, 1);
+    ASSERT_EQ(expected.size(), 16);
+    QStringList scanned = testing_support::scannedCodes(lines[2], home.file(u"scan"_s));
+    scanned.sort();
+    expected.sort();
+    EXPECT_EQ(scanned, expected);
 }
 
 TEST_F(CliDemo, RefusesADirectoryThatHoldsACompanyUnlessForced)

@@ -31,7 +31,8 @@ TEST_F(DatabaseTest, NewFileGetsEveryTableAndTheLabelStocks)
                                  u"Companies"_s, u"LabelInfo"_s, u"PrintInfo"_s, u"DefPrintInfo"_s})
         EXPECT_TRUE(context.db.hasTable(table)) << table.toStdString();
     EXPECT_GE(count(u"SELECT COUNT(*) FROM LabelInfo"_s), 3);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM DefPrintInfo WHERE LabelID = 1"_s), 23);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM DefPrintInfo WHERE LabelID = 1"_s),
+              core::layoutElementCount);
     EXPECT_EQ(QFile::exists(home.file(u"placard.db"_s)), !testing_support::onServer());
     EXPECT_EQ(core::schemaVersionOf(context.db), core::schemaVersion);
 }

@@ -1,6 +1,7 @@
 #include "FoldedStockNumbers.h"
 
 #include "core/AppContext.h"
+#include "core/Layout.h"
 #include "core/Schema.h"
 #include "core/Settings.h"
 #include "support/TempHome.h"
@@ -24,9 +25,21 @@ void recordVersion(core::Database& db, int version)
     }
 }
 
+// A database as the fifth version of the program left it: layouts of the
+// text elements alone, companies without the code switches.
+void makeVersion5(core::Database& db)
+{
+    for (const QString& table : {u"PrintInfo"_s, u"DefPrintInfo"_s})
+        db.execute(u"DELETE FROM %1 WHERE seq >= %2"_s.arg(table).arg(core::textElementCount));
+    for (const QString& column : {u"t23"_s, u"t24"_s, u"qrtext"_s})
+        db.execute(u"ALTER TABLE Companies DROP COLUMN %1"_s.arg(column));
+    recordVersion(db, 5);
+}
+
 // A database as the fourth version of the program left it: no print history.
 void makeVersion4(core::Database& db)
 {
+    makeVersion5(db);
     db.execute(u"DROP TABLE PrintHistory"_s);
     recordVersion(db, 4);
 }
@@ -180,6 +193,51 @@ TEST(PrintHistoryUpgrade, EarlierVersionsGainThePrintHistory)
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toString(), u"f2"_s);
         q.finish();
+    }
+}
+
+// Every stock's defaults and every stored company layout gain the two codes,
+// placed by that layout's own logo and disclaimer; no company prints them
+// until it switches them on.
+TEST(CodeElementsUpgrade, EveryLayoutGainsTheCodesSwitchedOff)
+{
+    for (const auto& make : {makeVersion1, makeVersion5}) {
+        TempHome home;
+        core::AppContext context;
+        context.DataType = qint16(core::setting(u"DataType"_s).toInt());
+        ASSERT_EQ(core::OpenDatabase(context), 0);
+        make(context.db);
+        context.db.execute(u"INSERT INTO Companies (s0, t1) VALUES ('Dealer', 1)"_s);
+        context.db.execute(
+            u"INSERT INTO PrintInfo (CompID, LabelID, seq, type, xl, xr, yb, yt, alignment, font, "
+            "fontsize, bold, underline, border, borderwidth, caps) SELECT 1, LabelID, seq, type, "
+            "xl + 0.5, xr + 0.5, yb, yt, alignment, font, fontsize, bold, underline, border, "
+            "borderwidth, caps FROM DefPrintInfo WHERE LabelID = 2"_s);
+        context.db.close();
+        ASSERT_EQ(core::OpenDatabase(context), 0);
+
+        const auto number = [&](const QString& sql) {
+            QSqlQuery& q = context.db.query(sql);
+            const double n = q.next() ? q.value(0).toDouble() : -1;
+            q.finish();
+            return n;
+        };
+        EXPECT_EQ(number(u"SELECT COUNT(*) FROM DefPrintInfo"_s), 3 * core::layoutElementCount);
+        EXPECT_EQ(number(u"SELECT COUNT(*) FROM PrintInfo"_s), core::layoutElementCount);
+        // Stock 2's logo ends at 2.562 inches; the company's moved half an inch right.
+        EXPECT_NEAR(number(u"SELECT xl FROM DefPrintInfo WHERE LabelID = 2 AND seq = 24"_s), 2.762,
+                    1e-9);
+        EXPECT_NEAR(number(u"SELECT xl FROM PrintInfo WHERE seq = 24"_s), 3.262, 1e-9);
+        // The barcode spans the disclaimer's width below it.
+        EXPECT_NEAR(number(u"SELECT xr - xl FROM PrintInfo WHERE seq = 23"_s), 3.25, 1e-9);
+        EXPECT_NEAR(number(u"SELECT yt FROM PrintInfo WHERE seq = 23"_s), 7.432 + 0.45, 1e-9);
+        EXPECT_EQ(number(u"SELECT COUNT(*) FROM Companies WHERE t23 IS NULL AND t24 IS NULL AND "
+                         "qrtext IS NULL"_s),
+                  1);
+        // A second start adds nothing.
+        context.db.close();
+        ASSERT_EQ(core::OpenDatabase(context), 0);
+        EXPECT_EQ(number(u"SELECT COUNT(*) FROM PrintInfo"_s), core::layoutElementCount);
     }
 }
 

@@ -60,13 +60,13 @@ TEST_F(LoadLabelsTest, EveryInstalledStockLoadsItsDefaults)
         const auto id = qint16(stocks.value(u"LabelID"_s).toInt());
         core::LayoutTable table{};
         ASSERT_EQ(printing::LoadLabels(context, table, id, 0), 0) << id;
-        for (int k = 0; k < 23; ++k) {
+        for (int k = 0; k < core::layoutElementCount; ++k) {
             EXPECT_EQ(table[size_t(k)].seq, k);
             EXPECT_LT(table[size_t(k)].xl, table[size_t(k)].xr) << "stock " << id << " seq " << k;
             EXPECT_FALSE(table[size_t(k)].font.isEmpty());
             EXPECT_GT(table[size_t(k)].fontsize, 0);
         }
-        EXPECT_EQ(table[23], core::PrintInfoRecord{});
+        EXPECT_EQ(table[core::layoutElementCount], core::PrintInfoRecord{});
     }
     EXPECT_TRUE(home.errorLogLines().isEmpty());
 }
@@ -117,13 +117,15 @@ struct RowCountCase {
 class LoadLabelsRowCount : public LoadLabelsTest,
                            public ::testing::WithParamInterface<RowCountCase> {};
 
-TEST_P(LoadLabelsRowCount, OnlyExactly23RowsLoad)
+// A layout loads with every element, or with the text elements alone as an
+// earlier version stored it: its codes then take their default places.
+TEST_P(LoadLabelsRowCount, EveryElementOrTheTextElementsAloneLoad)
 {
     copyDefaultsToCompany(1);
     const int rows = GetParam().rows;
-    if (rows < 23)
+    if (rows < core::layoutElementCount)
         context.db.execute(u"DELETE FROM PrintInfo WHERE seq >= ?"_s, {rows});
-    for (int extra = 23; extra < rows; ++extra)
+    for (int extra = core::layoutElementCount; extra < rows; ++extra)
         context.db.execute(u"INSERT INTO PrintInfo (CompID, LabelID, seq, type, xl, xr, yb, yt, "
                            "alignment, font, fontsize, bold, underline, border, borderwidth, "
                            "caps) VALUES (7, 1, ?, 0, 0, 1, 1, 0, 0, 'Arial', 8, 0, 0, 0, 1, 0)"_s,
@@ -132,7 +134,11 @@ TEST_P(LoadLabelsRowCount, OnlyExactly23RowsLoad)
     EXPECT_EQ(printing::LoadLabels(context, table, 1, 1), GetParam().expected);
     if (GetParam().expected == 0) {
         EXPECT_EQ(table[22].seq, 22);
-        EXPECT_EQ(table[23], core::PrintInfoRecord{});
+        EXPECT_EQ(table[core::vinBarcodeElement],
+                  core::defaultCodeElement(core::vinBarcodeElement, table[1], table[14]));
+        EXPECT_EQ(table[core::qrCodeElement],
+                  core::defaultCodeElement(core::qrCodeElement, table[1], table[14]));
+        EXPECT_EQ(table[core::layoutElementCount], core::PrintInfoRecord{});
     } else {
         EXPECT_EQ(table, marker);
         expectFailureLogged(u"Error in LoadLabels: 1 1"_s);
@@ -141,7 +147,8 @@ TEST_P(LoadLabelsRowCount, OnlyExactly23RowsLoad)
 
 INSTANTIATE_TEST_SUITE_P(Counts, LoadLabelsRowCount,
                          ::testing::Values(RowCountCase{22, -1}, RowCountCase{23, 0},
-                                           RowCountCase{24, -1}, RowCountCase{25, -1}));
+                                           RowCountCase{24, -1}, RowCountCase{25, 0},
+                                           RowCountCase{26, -1}, RowCountCase{27, -1}));
 
 TEST_F(LoadLabelsTest, NullColumnFailsTheWholeLoad)
 {
@@ -156,12 +163,12 @@ TEST_F(LoadLabelsTest, NullColumnFailsTheWholeLoad)
 TEST_F(LoadLabelsTest, RowsAreTakenInSeqOrderGapsIncluded)
 {
     copyDefaultsToCompany(1);
-    context.db.execute(u"UPDATE PrintInfo SET seq = 23 WHERE seq = 2"_s);
+    context.db.execute(u"UPDATE PrintInfo SET seq = 25 WHERE seq = 2"_s);
     core::LayoutTable table{};
     ASSERT_EQ(printing::LoadLabels(context, table, 1, 1), 0);
     EXPECT_EQ(table[1].seq, 1);
     EXPECT_EQ(table[2].seq, 3);
-    EXPECT_EQ(table[22].seq, 23);
+    EXPECT_EQ(table[24].seq, 25);
 }
 
 TEST_F(LoadLabelsTest, CompanyRowsAreThoseOfTheCurrentCompanyOnly)

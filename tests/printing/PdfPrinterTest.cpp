@@ -4,6 +4,8 @@
 #include "printing/PrintPlacard.h"
 #include "printing/QtPrinterSystem.h"
 #include "printing/VehicleList.h"
+#include "support/MachineTests.h"
+#include "support/ScannedCodes.h"
 #include "support/ScriptedPrompter.h"
 #include "support/StickerFixture.h"
 
@@ -166,6 +168,43 @@ TEST_F(PdfPrinterTest, NothingOutMeansNoFile)
     EXPECT_EQ(printAll(), 0);
     EXPECT_TRUE(files().isEmpty());
 }
+
+class CodesScanBack : public PdfPrinterTest, public ::testing::WithParamInterface<int> {
+protected:
+    CodesScanBack()
+        : PdfPrinterTest(GetParam())
+    {
+    }
+};
+
+// The stock's default places: each sticker's VIN barcode gives exactly its
+// VIN, its QR code exactly the filled template, in every column.
+TEST_P(CodesScanBack, EveryCodeGivesExactlyWhatItCarries)
+{
+    if (!testing_support::codeReaderInstalled())
+        PLACARD_SKIP_UNAVAILABLE("zbarimg (Debian package zbar-tools) is not installed");
+    fx.setCompany(u"t23"_s, 1);
+    fx.setCompany(u"t24"_s, 1);
+    fx.setCompany(u"qrtext"_s, u"https://example.com/v/{vin}?stock={stock}&total={total}"_s);
+    const QStringList vins = {u"1HGCM82633A004352"_s, u"5YJSA1E26HF000337"_s,
+                              u"WBA3A5C51CF256551"_s, u"JTDKN3DU0A0011234"_s};
+    QStringList expected;
+    for (int i = 0; i < vins.size(); ++i) {
+        fx.addVehicle(u"S%1"_s.arg(i), u"Sedan"_s, 0, 20000 + i, {}, 0, vins[i]);
+        expected << vins[i]
+                 << u"https://example.com/v/%1?stock=S%2&total=%3.00"_s.arg(vins[i]).arg(i).arg(
+                        20000 + i);
+    }
+    ASSERT_EQ(printAll(), int(vins.size())) << outcome.reason.toStdString();
+    QStringList scanned =
+        testing_support::scannedCodes(printers.writtenFiles().at(0), fx.home.file(u"scan"_s));
+    scanned.sort();
+    expected.sort();
+    EXPECT_EQ(scanned, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stocks, CodesScanBack, ::testing::Values(1, 2),
+                         [](const auto& info) { return "stock_" + std::to_string(info.param); });
 
 TEST_F(PdfPrinterTest, FolderThatCannotBeMadeFailsTheRunAndMarksNothing)
 {

@@ -136,6 +136,19 @@ TEST_F(PrintHistoryTest, ChangesPutExactlyTheStickersThatShowThemOutOfDate)
         {"MSRP switched off",
          [this] { fx.setCompany(u"t19"_s, 0); },
          {{"A1", "MSRP"}, {"B2", "MSRP"}, {"C3", "MSRP"}, {"D4", "MSRP"}}},
+        {"codes switched on",
+         [this] {
+             fx.setCompany(u"t23"_s, 1);
+             fx.setCompany(u"t24"_s, 1);
+             fx.setCompany(u"qrtext"_s, u"https://example.com/{stock}"_s);
+         },
+         {{"A1", "VIN barcode, QR code"},
+          {"B2", "VIN barcode, QR code"},
+          {"C3", "VIN barcode, QR code"},
+          {"D4", "VIN barcode, QR code"}}},
+        {"a QR code with nothing to carry",
+         [this] { fx.setCompany(u"t24"_s, 1); },
+         {}},
         {"a change the sticker does not show",
          [this] { sql(u"UPDATE Data SET lupdate = 'later', yr = '2027' WHERE pkey = ?"_s, {c3}); },
          {}},

@@ -183,7 +183,7 @@ TEST_F(PrintPlacardTest, CountGoesBeyondSixteenBits)
                         "33000 separate status updates only add a quarter of a minute";
     }
     // Only the stock number prints, to keep the run small.
-    for (int i = 0; i < 23; ++i)
+    for (int i = 0; i < core::layoutElementCount; ++i)
         fx.setCompany(u"t"_s + QString::number(i), i == 15 ? 1 : 0);
     fx.context.db.execute(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
                           "i < 33000) INSERT INTO Data (compid, stocknum, status) SELECT ?, 'S' "

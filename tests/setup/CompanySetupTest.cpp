@@ -118,10 +118,10 @@ TEST_F(StoreCompanyTest, ExistingCompanyGetsItsRowAndOnlyTheChosenStocksLayout)
     // Offsets that were not numbers keep the stored values.
     EXPECT_DOUBLE_EQ(companyValue(1, u"xadj"_s).toDouble(), 0.0);
 
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1"_s), 23);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1 AND LabelID = 2"_s), 23);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1"_s), core::layoutElementCount);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1 AND LabelID = 2"_s), core::layoutElementCount);
     EXPECT_EQ(saved.layout[0].font, u"Working Font"_s);
-    for (int n = 0; n < 23; ++n)
+    for (int n = 0; n < core::layoutElementCount; ++n)
         EXPECT_EQ(saved.layout[size_t(n)], working[size_t(n)]) << n;
     EXPECT_EQ(fixture.context.company.value(u"pkey"_s).toInt(), 1);
     EXPECT_EQ(fixture.context.labelStock.orientation, 2);
@@ -138,15 +138,15 @@ TEST_F(StoreCompanyTest, NewCompanyGetsANewRowAndItsOwnLayoutRows)
     // Offsets left empty are no offset: a null one would blank every sticker.
     EXPECT_EQ(companyValue(saved.pkey, u"xadj"_s), QVariant(0.0));
     EXPECT_EQ(companyValue(saved.pkey, u"yadj"_s), QVariant(0.0));
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = ?"_s, {saved.pkey}), 23);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = ?"_s, {saved.pkey}), core::layoutElementCount);
     // The company it was copied from keeps its rows.
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1"_s), 46);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1"_s), 2 * core::layoutElementCount);
     EXPECT_EQ(fixture.context.company.value(u"pkey"_s).toInt(), saved.pkey);
 }
 
 TEST_F(StoreCompanyTest, AFailureOnTheLastLayoutRowStoresNothing)
 {
-    testing_support::refuseRows(fixture.context.db, u"INSERT"_s, u"PrintInfo"_s, u"NEW.seq = 22"_s,
+    testing_support::refuseRows(fixture.context.db, u"INSERT"_s, u"PrintInfo"_s, u"NEW.seq = 24"_s,
                                 u"disk full"_s);
 
     EXPECT_THROW(setup::storeCompany(fixture.context, 1, values, working), core::PlacardError);
@@ -156,9 +156,9 @@ TEST_F(StoreCompanyTest, AFailureOnTheLastLayoutRowStoresNothing)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM Companies"_s), 1);
     EXPECT_EQ(str(companyValue(1, u"s0"_s).toString()), "Riverside Motors");
     EXPECT_EQ(companyValue(1, u"labelid"_s).toInt(), 1);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1 AND LabelID = 1"_s), 23);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1 AND LabelID = 3"_s), 23);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo"_s), 46);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1 AND LabelID = 1"_s), core::layoutElementCount);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1 AND LabelID = 3"_s), core::layoutElementCount);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo"_s), 2 * core::layoutElementCount);
 }
 
 TEST_F(StoreCompanyTest, ALayoutThatDoesNotReadBackStoresNothing)
@@ -174,11 +174,11 @@ TEST(FirstInconsistentSlotTest, FindsTheFirstSlotNotHoldingItsElement)
 {
     core::LayoutTable layout{};
     EXPECT_EQ(setup::firstInconsistentSlot(layout), 1);
-    for (int n = 0; n < 23; ++n)
+    for (int n = 0; n < core::layoutElementCount; ++n)
         layout[size_t(n)].seq = qint16(n);
     EXPECT_EQ(setup::firstInconsistentSlot(layout), -1);
-    layout[22].seq = 23;
-    EXPECT_EQ(setup::firstInconsistentSlot(layout), 22);
+    layout[24].seq = 25;
+    EXPECT_EQ(setup::firstInconsistentSlot(layout), 24);
 }
 
 // The layout editor's rules, without the window.
@@ -363,7 +363,7 @@ TEST(DefaultRecordTest, ReadsTheStocksDefaultForOneElement)
     EXPECT_EQ(found->borderwidth, 12);
     EXPECT_EQ(found->caps, 2);
     EXPECT_DOUBLE_EQ(found->yt, 2.53);
-    EXPECT_FALSE(setup::defaultRecord(fixture.context.db, 1, 23));
+    EXPECT_FALSE(setup::defaultRecord(fixture.context.db, 1, core::layoutElementCount));
     EXPECT_FALSE(setup::defaultRecord(fixture.context.db, 9, 0));
 
     fixture.context.db.execute(

@@ -42,10 +42,15 @@ TEST_F(CompanySetupWindowTest, SavingTheCompanyStoresItAndMakesItCurrent)
     form->setFieldText(Field::ColumnDistance, u"3.5"_s);
     form->setFieldText(Field::XAdj, u"0.125"_s);
     form->setFieldText(Field::YAdj, u"-0.25"_s);
+    form->setFieldText(Field::QrText, u" https://example.com/{stock} "_s);
+    form->elementBoxes[core::qrCodeElement]->setChecked(true);
     form->onSaveClicked();
 
     EXPECT_TRUE(prompts.allAnswered());
     EXPECT_EQ(saved, 1);
+    EXPECT_EQ(str(company(1, u"qrtext"_s).toString()), "https://example.com/{stock}");
+    EXPECT_EQ(company(1, u"t23"_s).toInt(), 0);
+    EXPECT_EQ(company(1, u"t24"_s).toInt(), 1);
     EXPECT_TRUE(closed);
     EXPECT_EQ(ended, 0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM Companies"_s), 1);
@@ -59,10 +64,11 @@ TEST_F(CompanySetupWindowTest, SavingTheCompanyStoresItAndMakesItCurrent)
     EXPECT_EQ(company(1, u"labelid"_s).toInt(), 3);
     EXPECT_FALSE(company(1, u"lupdate"_s).toString().isEmpty());
     // One layout remains: the chosen stock's.
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1"_s), 23);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1"_s),
+              core::layoutElementCount);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1 AND LabelID = 3 "
                     "AND font = 'Other Stock'"_s),
-              23);
+              core::layoutElementCount);
 
     EXPECT_EQ(str(core::setting(u"Printer"_s)), "Laser B");
     EXPECT_EQ(str(core::setting(u"CompID"_s)), "1");
@@ -92,7 +98,7 @@ TEST_F(CompanySetupWindowTest, SavingATypedNameAddsACompanyWithTheWindowsValues)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = ? AND font = "
                     "'Company Font'"_s,
                     {pkey}),
-              23);
+              core::layoutElementCount);
     EXPECT_EQ(fixture.context.CompID, pkey);
     EXPECT_EQ(str(core::setting(u"CompID"_s)), str(QString::number(pkey)));
     EXPECT_EQ(fixture.context.company.value(u"pkey"_s).toInt(), pkey);
@@ -111,7 +117,7 @@ TEST_F(CompanySetupWindowTest, TheFirstCompanyIsAddedWithTheStocksDefaults)
     prompts.answer(Answer::Yes).answer(Answer::Yes);
     chooseStock(2);
     EXPECT_EQ(str(prompts.shown()[1].title), "No Defined Labels Found for First Motors");
-    EXPECT_EQ(str(marks()), std::string(23, 'D'));
+    EXPECT_EQ(str(marks()), std::string(core::layoutElementCount, 'D'));
     EXPECT_EQ(str(form->fieldText(Field::ColumnDistance)), "3.667")
         << "the stock's own column distance";
     form->onSaveClicked();
@@ -121,7 +127,7 @@ TEST_F(CompanySetupWindowTest, TheFirstCompanyIsAddedWithTheStocksDefaults)
     const int pkey = count(u"SELECT MAX(pkey) FROM Companies"_s);
     EXPECT_EQ(fixture.context.CompID, pkey);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = ? AND LabelID = 2"_s, {pkey}),
-              23);
+              core::layoutElementCount);
     EXPECT_EQ(fixture.context.labelStock.orientation, 2);
 }
 
@@ -317,7 +323,7 @@ TEST_F(CompanySetupWindowTest, ASaveOverAnotherWorkstationsSaveIsRefusedAndKeeps
         EXPECT_NE(str(company(1, u"s3"_s).toString()), "Lakeside");
         EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1 AND font = "
                         "'Company Font'"_s),
-                  23);
+                  core::layoutElementCount);
         EXPECT_EQ(fixture.home.read(u"placard.ini"_s), settingsBefore);
         EXPECT_EQ(fixture.context.labelStock, stockBefore);
     }
@@ -360,7 +366,7 @@ TEST_F(CompanySetupWindowTest, AFailedSaveStoresNothingAndKeepsTheWindowOpen)
 {
     storeLayout(1, 2, u"Stored Stock 2"_s);
     open();
-    testing_support::refuseRows(db(), u"INSERT"_s, u"PrintInfo"_s, u"NEW.seq = 22"_s,
+    testing_support::refuseRows(db(), u"INSERT"_s, u"PrintInfo"_s, u"NEW.seq = 24"_s,
                                 u"disk full"_s);
     const QString settingsBefore = fixture.home.read(u"placard.ini"_s);
     const core::LayoutTable layoutBefore = fixture.context.layout;
@@ -379,8 +385,10 @@ TEST_F(CompanySetupWindowTest, AFailedSaveStoresNothingAndKeepsTheWindowOpen)
     EXPECT_FALSE(closed);
     EXPECT_EQ(str(company(1, u"s2"_s).toString()), "100 Main Street");
     EXPECT_EQ(company(1, u"labelid"_s).toInt(), 1);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1 AND LabelID = 1"_s), 23);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1 AND LabelID = 2"_s), 23);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1 AND LabelID = 1"_s),
+              core::layoutElementCount);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1 AND LabelID = 2"_s),
+              core::layoutElementCount);
     EXPECT_EQ(fixture.home.read(u"placard.ini"_s), settingsBefore);
     EXPECT_EQ(fixture.context.layout, layoutBefore);
     EXPECT_EQ(fixture.context.labelStock, stockBefore);

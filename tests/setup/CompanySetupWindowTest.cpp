@@ -52,7 +52,7 @@ TEST_F(CompanySetupWindowTest, OpensOnTheCurrentCompany)
     EXPECT_EQ(str(form->printerBox->currentText()), "Laser A");
     EXPECT_EQ(form->labelStockBox->count(), 3);
     EXPECT_EQ(str(form->labelStockBox->currentText()), "1. Letter, 2 across (8.5 x 11 portrait)");
-    EXPECT_EQ(str(marks()), std::string(23, '.'));
+    EXPECT_EQ(str(marks()), std::string(core::layoutElementCount, '.'));
     EXPECT_EQ(str(form->workingLayout()[3].font), "Company Font");
     EXPECT_EQ(fixture.context.StopFlag, 0);
     EXPECT_TRUE(prompts.shown().empty());
@@ -144,7 +144,7 @@ TEST_F(CompanySetupWindowTest, ChoosingTheCompanysOwnStockAsksNothing)
     open();
     chooseStock(1);
     EXPECT_TRUE(prompts.shown().empty());
-    EXPECT_EQ(str(marks()), std::string(23, '.'));
+    EXPECT_EQ(str(marks()), std::string(core::layoutElementCount, '.'));
 }
 
 TEST_F(CompanySetupWindowTest, AStockWithStoredRowsIsTakenFromTheCompanyLayout)
@@ -156,7 +156,7 @@ TEST_F(CompanySetupWindowTest, AStockWithStoredRowsIsTakenFromTheCompanyLayout)
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(prompts.shown()[0].text, u"Are you sure you want to load Label: "_s + stock2Text);
     EXPECT_EQ(str(prompts.shown()[0].title), "New Label Settings");
-    EXPECT_EQ(str(marks()), std::string(23, 'c'));
+    EXPECT_EQ(str(marks()), std::string(core::layoutElementCount, 'c'));
     EXPECT_EQ(str(form->workingLayout()[0].font), "Stored Stock 2");
     EXPECT_EQ(fixture.context.StopFlag, 0);
     // The program keeps printing on its own stock until a save.
@@ -176,7 +176,7 @@ TEST_F(CompanySetupWindowTest, AStockWithoutStoredRowsOffersItsDefaults)
               "There are no Labels Defined for this Company Using this Label\r"
               "Would you like to load the Default Labels?");
     EXPECT_EQ(str(prompts.shown()[1].title), "No Defined Labels Found for Riverside Motors");
-    EXPECT_EQ(str(marks()), std::string(23, 'D'));
+    EXPECT_EQ(str(marks()), std::string(core::layoutElementCount, 'D'));
     EXPECT_EQ(str(form->workingLayout()[0].font), "Times New Roman");
     EXPECT_EQ(form->chosenLabelId(), 3);
 }
@@ -198,7 +198,7 @@ TEST_P(CompanySetupWindowStockRefusalTest, ARefusedStockPutsTheCompanysBack)
     chooseStock(3);
     EXPECT_TRUE(prompts.allAnswered());
     EXPECT_EQ(form->chosenLabelId(), 1);
-    EXPECT_EQ(str(marks()), std::string(23, '.'));
+    EXPECT_EQ(str(marks()), std::string(core::layoutElementCount, '.'));
     EXPECT_EQ(form->workingLayout(), before);
     EXPECT_EQ(fixture.context.StopFlag, 0);
 }
@@ -316,7 +316,7 @@ TEST_F(CompanySetupWindowTest, AnElementButtonOpensTheEditorOnThatElement)
     EXPECT_EQ(str(font), "Company Font");
     EXPECT_EQ(form->workingLayout()[5].fontsize, 17);
     EXPECT_EQ(str(form->layoutButtons[5]->text()), "C");
-    EXPECT_EQ(str(marks()), std::string(5, '.') + 'C' + std::string(17, '.'));
+    EXPECT_EQ(str(marks()), std::string(5, '.') + 'C' + std::string(core::layoutElementCount - 6, '.'));
     // Only a save carries the change to the program's layout.
     EXPECT_NE(fixture.context.layout[5].fontsize, 17);
     form->onSaveClicked();

@@ -231,7 +231,7 @@ TEST_F(ElementEditorTest, ABrokenDefaultRowIsLoggedWithoutAMessage)
 
 TEST_F(ElementEditorTest, SetPrintInfoOutsideTheLayoutFails)
 {
-    editor().setElement(23 + 1);
+    editor().setElement(core::layoutElementCount + 1);
     EXPECT_EQ(editor().SetPrintInfo(), -1);
     EXPECT_TRUE(logHas(u"Error in SetPrintInfo"_s));
 }

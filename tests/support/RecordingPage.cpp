@@ -47,6 +47,17 @@ void RecordingPage::drawRectOutline(const QRectF& twips)
     ++m_drawn;
 }
 
+void RecordingPage::fillRects(const QList<QRectF>& twips)
+{
+    Op op;
+    op.kind = Op::Bars;
+    op.bars = twips;
+    for (const QRectF& r : twips)
+        op.rect = op.rect.isNull() ? r : op.rect.united(r);
+    rec->current.push_back(op);
+    ++m_drawn;
+}
+
 bool RecordingPage::drawPicture(const QString& path, const QRectF& twips)
 {
     if (!QFileInfo(path).isFile())

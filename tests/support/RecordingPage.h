@@ -16,7 +16,7 @@ namespace testing_support {
 // twips high. Sheets that go out wait until a commit makes them final, then
 // are kept; an abandoned or discarded sheet is dropped.
 struct RecordedOp {
-    enum Kind { Text, Rect, Picture } kind = Text;
+    enum Kind { Text, Rect, Picture, Bars } kind = Text;
     double x = 0;
     double y = 0;
     QString text; // text, or the picture's path
@@ -24,8 +24,9 @@ struct RecordedOp {
     double points = 0;
     bool bold = false;
     bool underline = false;
-    QRectF rect;
+    QRectF rect; // a rectangle, or the bounds of the bars
     int penWidth = 0;
+    QList<QRectF> bars;
 };
 using Sheet = std::vector<RecordedOp>;
 
@@ -80,6 +81,7 @@ public:
     void setSolidPen() override {}
     void setTransparentFill() override {}
     void drawRectOutline(const QRectF& twips) override;
+    void fillRects(const QList<QRectF>& twips) override;
     bool drawPicture(const QString& path, const QRectF& twips) override;
     qint64 drawnCount() const override { return m_drawn; }
     void setOrientation(int orientation) override { rec->setup.orientation = orientation; }
