@@ -169,8 +169,7 @@ void StickerRecorder::codes(RecordText& out, const StickerContent& content) cons
             text = e.description();
         }
         if (!text.isEmpty())
-            out.add(element == core::vinBarcodeElement ? u"barcode" : u"qrcode", {},
-                    escaped(text));
+            out.add(element == core::vinBarcodeElement ? u"barcode" : u"qrcode", {}, escaped(text));
     }
 }
 
@@ -309,8 +308,8 @@ Parsed parsedContent(const QString& content)
 QString wordsFor(QStringView tag)
 {
     static const std::pair<QStringView, QString> words[] = {
-        {u"stock", u"stock number"_s},        {u"model", u"model"_s}, {u"vin", u"VIN"_s},
-        {u"service", u"service agreement"_s}, {u"msrp", u"MSRP"_s},   {u"logo", u"logo"_s},
+        {u"stock", u"stock number"_s},        {u"model", u"model"_s},    {u"vin", u"VIN"_s},
+        {u"service", u"service agreement"_s}, {u"msrp", u"MSRP"_s},      {u"logo", u"logo"_s},
         {u"barcode", u"VIN barcode"_s},       {u"qrcode", u"QR code"_s},
     };
     if (tag.startsWith(u"company "))

@@ -34,12 +34,12 @@ bool besideText(int element)
 }
 
 const QString rowCaptions[core::layoutElementCount] = {
-    u"Dealer:  "_s, u"Logo:  "_s,     u"Address:  "_s,     u"City, St Zip:  "_s,
-    u"Phone:  "_s,  u"Text Top:  "_s, u"Text Lower:  "_s,  u"Stock Num:  "_s,
-    u"Model:  "_s,  u"Vin:  "_s,      u"Serv. Agree:  "_s, u"Msrp:  "_s,
-    u"Total:  "_s,  u"Misc:  "_s,     u"Disclaimer:  "_s,  u"Stock Num:  "_s,
-    u"Model:  "_s,  u"Vin:  "_s,      u"Serv. Agree:  "_s, u"Msrp:  "_s,
-    u"Total:  "_s,  u"Desc:  "_s,     u"Price:  "_s,       u"Vin Barcode:  "_s,
+    u"Dealer:  "_s,  u"Logo:  "_s,     u"Address:  "_s,     u"City, St Zip:  "_s,
+    u"Phone:  "_s,   u"Text Top:  "_s, u"Text Lower:  "_s,  u"Stock Num:  "_s,
+    u"Model:  "_s,   u"Vin:  "_s,      u"Serv. Agree:  "_s, u"Msrp:  "_s,
+    u"Total:  "_s,   u"Misc:  "_s,     u"Disclaimer:  "_s,  u"Stock Num:  "_s,
+    u"Model:  "_s,   u"Vin:  "_s,      u"Serv. Agree:  "_s, u"Msrp:  "_s,
+    u"Total:  "_s,   u"Desc:  "_s,     u"Price:  "_s,       u"Vin Barcode:  "_s,
     u"QR Code:  "_s,
 };
 

@@ -118,8 +118,10 @@ TEST_F(StoreCompanyTest, ExistingCompanyGetsItsRowAndOnlyTheChosenStocksLayout)
     // Offsets that were not numbers keep the stored values.
     EXPECT_DOUBLE_EQ(companyValue(1, u"xadj"_s).toDouble(), 0.0);
 
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1"_s), core::layoutElementCount);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1 AND LabelID = 2"_s), core::layoutElementCount);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1"_s),
+              core::layoutElementCount);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1 AND LabelID = 2"_s),
+              core::layoutElementCount);
     EXPECT_EQ(saved.layout[0].font, u"Working Font"_s);
     for (int n = 0; n < core::layoutElementCount; ++n)
         EXPECT_EQ(saved.layout[size_t(n)], working[size_t(n)]) << n;
@@ -138,9 +140,11 @@ TEST_F(StoreCompanyTest, NewCompanyGetsANewRowAndItsOwnLayoutRows)
     // Offsets left empty are no offset: a null one would blank every sticker.
     EXPECT_EQ(companyValue(saved.pkey, u"xadj"_s), QVariant(0.0));
     EXPECT_EQ(companyValue(saved.pkey, u"yadj"_s), QVariant(0.0));
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = ?"_s, {saved.pkey}), core::layoutElementCount);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = ?"_s, {saved.pkey}),
+              core::layoutElementCount);
     // The company it was copied from keeps its rows.
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1"_s), 2 * core::layoutElementCount);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1"_s),
+              2 * core::layoutElementCount);
     EXPECT_EQ(fixture.context.company.value(u"pkey"_s).toInt(), saved.pkey);
 }
 
@@ -156,8 +160,10 @@ TEST_F(StoreCompanyTest, AFailureOnTheLastLayoutRowStoresNothing)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM Companies"_s), 1);
     EXPECT_EQ(str(companyValue(1, u"s0"_s).toString()), "Riverside Motors");
     EXPECT_EQ(companyValue(1, u"labelid"_s).toInt(), 1);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1 AND LabelID = 1"_s), core::layoutElementCount);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1 AND LabelID = 3"_s), core::layoutElementCount);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1 AND LabelID = 1"_s),
+              core::layoutElementCount);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo WHERE CompID = 1 AND LabelID = 3"_s),
+              core::layoutElementCount);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM PrintInfo"_s), 2 * core::layoutElementCount);
 }
 

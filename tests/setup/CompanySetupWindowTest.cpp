@@ -316,7 +316,8 @@ TEST_F(CompanySetupWindowTest, AnElementButtonOpensTheEditorOnThatElement)
     EXPECT_EQ(str(font), "Company Font");
     EXPECT_EQ(form->workingLayout()[5].fontsize, 17);
     EXPECT_EQ(str(form->layoutButtons[5]->text()), "C");
-    EXPECT_EQ(str(marks()), std::string(5, '.') + 'C' + std::string(core::layoutElementCount - 6, '.'));
+    EXPECT_EQ(str(marks()),
+              std::string(5, '.') + 'C' + std::string(core::layoutElementCount - 6, '.'));
     // Only a save carries the change to the program's layout.
     EXPECT_NE(fixture.context.layout[5].fontsize, 17);
     form->onSaveClicked();
