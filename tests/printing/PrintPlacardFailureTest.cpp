@@ -65,6 +65,24 @@ TEST_F(PrintPlacardTest, NumbersThatCannotBeRightFailTheRunNamingThem)
     }
 }
 
+// An imported VIN Code 39 cannot hold stops the run at its sticker: the
+// vehicles before it on the sheet are not marked either, as nothing came out.
+TEST_F(PrintPlacardTest, AVinTheBarcodeCannotHoldFailsTheRunAtItsSticker)
+{
+    fx.setCompany(u"t23"_s, 1);
+    const int a = fx.addVehicle(u"A1"_s, u"Sedan"_s, 0, 20000);
+    const int b = fx.addVehicle(u"B2"_s, u"Sedan"_s, 0, 20000, {}, 0, u"1HGCM8263_A004352"_s);
+    listNotPrinted();
+    prompts.answer(ui::Answer::Yes);
+    EXPECT_EQ(run(1), -1);
+    EXPECT_TRUE(outcome.reason.startsWith(
+        u"Stock # B2: the VIN barcode cannot hold \"1HGCM8263_A004352\""_s))
+        << str(outcome.reason);
+    EXPECT_EQ(status(a), 0);
+    EXPECT_EQ(status(b), 0);
+    EXPECT_TRUE(recording().sheets.empty());
+}
+
 TEST_F(PrintPlacardTest, StickerThatComesOutBlankFailsTheRun)
 {
     const int a = fx.addVehicle(u"A1"_s, u"Sedan"_s, 0, 20000);
