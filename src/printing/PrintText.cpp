@@ -387,6 +387,89 @@ void drawBorder(const StickerSetup& setup, Page& page, const core::PrintInfoReco
     }
 }
 
+} // namespace
+
+// Fitted lines by what fitting depends on: the text before it is shaped, the
+// flags, the box's width and the element's type and font. Kept for one page,
+// as pages may measure differently, and bounded by the bytes of its texts.
+class FitMemo {
+public:
+    struct Fit {
+        QString text; // as shaped, before fitting
+        std::vector<Line> lines;
+        double points = 0; // the size a one-line text prints at
+    };
+
+    // Leaves the page in the font the lines print in.
+    const Fit& fit(Page& page, const core::PrintInfoRecord& record, const QVariant& field,
+                   qint16 flags, const QString& raw, double boxWidth)
+    {
+        if (&page != m_page) {
+            forget();
+            m_page = &page;
+        }
+        Key key{raw,         record.font, record.fontsize, boxWidth,
+                record.type, flags,       record.bold,     record.caps};
+        if (const auto it = m_fits.constFind(key); it != m_fits.cend()) {
+            if (record.type == 0)
+                page.setFontSize(it->points);
+            return *it;
+        }
+        Fit fit;
+        fit.text = shapedText(record, field, flags, raw);
+        fit.lines = fitLines(page, record, fit.text, boxWidth);
+        fit.points = page.fontSize();
+        m_bytes += bytesOf(key, fit);
+        if (m_bytes > maxBytes)
+            forget();
+        return *m_fits.insert(std::move(key), std::move(fit));
+    }
+
+private:
+    static constexpr qsizetype maxBytes = 4 << 20;
+
+    struct Key {
+        QString raw;
+        QString font;
+        double fontsize;
+        double boxWidth;
+        qint16 type;
+        qint16 flags;
+        qint16 bold;
+        qint16 caps;
+        bool operator==(const Key&) const = default;
+    };
+    friend size_t qHash(const Key& k, size_t seed = 0)
+    {
+        return qHashMulti(seed, k.raw, k.fontsize, k.boxWidth, k.type, k.flags);
+    }
+
+    static qsizetype bytesOf(const Key& key, const Fit& fit)
+    {
+        qsizetype bytes = 128 + 2 * (key.raw.size() + fit.text.size());
+        for (const Line& line : fit.lines)
+            bytes += 48 + 2 * line.text.size();
+        return bytes;
+    }
+
+    void forget()
+    {
+        m_fits.clear();
+        m_bytes = 0;
+    }
+
+    const Page* m_page = nullptr;
+    QHash<Key, Fit> m_fits;
+    qsizetype m_bytes = 0;
+};
+
+std::shared_ptr<FitMemo> newFitMemo()
+{
+    return std::make_shared<FitMemo>();
+}
+
+namespace {
+
 void printElement(const StickerSetup& setup, Page& page, qint16 element, const QVariant& field,
                   double columnOffset, qint32& runningOffset, qint16 flags)
 {
@@ -404,12 +487,13 @@ void printElement(const StickerSetup& setup, Page& page, qint16 element, const Q
     f.x = toTwips(record.xl + columnOffset + setup.xAdj + indentOf(flags));
     f.xr = toTwips(record.xr + columnOffset + setup.xAdj);
     f.y = toTwips(record.yb + setup.yAdj);
-    const QString text = shapedText(record, field, flags, raw);
-
-    f.lines = fitLines(page, record, text, f.xr - f.x);
+    FitMemo fresh;
+    FitMemo& memo = setup.fitMemo ? *setup.fitMemo : fresh;
+    const FitMemo::Fit& fit = memo.fit(page, record, field, flags, raw, f.xr - f.x);
+    f.lines = fit.lines;
     if (record.type == 0 && f.lines.empty()) {
         core::LogError(u"Could not create small enough font in jPrintText: "_s +
-                       withoutControls(text) + u" : "_s + QString::number(record.fontsize));
+                       withoutControls(fit.text) + u" : "_s + QString::number(record.fontsize));
         return;
     }
     f.lineHeight = page.textHeight(u"TempText"_s);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace core {
 struct AppContext;
@@ -37,6 +38,10 @@ public:
     explicit UnprintableAmount(const QString& fieldText);
 };
 
+class FitMemo;
+// A memo of texts fitted into their boxes, for a setup to carry.
+std::shared_ptr<FitMemo> newFitMemo();
+
 // What stickers print with beside their vehicles: the layout, each element's
 // switch, the company's texts and the workstation's print offsets. A print run
 // takes it from the program's context; setup draws its unsaved values.
@@ -53,6 +58,9 @@ struct StickerSetup {
     bool offsetsMissing = false;
     double xAdj = 0;
     double yAdj = 0;
+    // Texts that recur on every sticker (company texts, the disclaimer, item
+    // lines) are fitted once; copies of the setup share what was fitted.
+    std::shared_ptr<FitMemo> fitMemo = newFitMemo();
 };
 
 StickerSetup stickerSetupOf(const core::AppContext& context);

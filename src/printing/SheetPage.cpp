@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -17,6 +18,7 @@ namespace {
 constexpr qsizetype maxCachedWidths = 50000;
 constexpr qsizetype maxCachedShapes = 5000;
 constexpr size_t maxCachedFonts = 256;
+const QString defaultFontName = u"Arial"_s;
 } // namespace
 
 QPageSize pageSizeForCode(int code)
@@ -68,20 +70,28 @@ void SheetPage::setUnderline(bool underline)
 
 void SheetPage::applyFont()
 {
-    const QString name = m_fontName.isEmpty() ? u"Arial"_s : m_fontName;
+    const QString& name = m_fontName.isEmpty() ? defaultFontName : m_fontName;
     const int pixels = std::max(1, int(std::lround(m_points * twipsPerPoint)));
-    const QString key = name + u'|' + QString::number(pixels) + (m_bold ? u"|b"_s : u"|"_s);
-    auto it = m_fonts.find(key);
-    if (it == m_fonts.end()) {
-        if (m_fonts.size() >= maxCachedFonts)
-            m_fonts.clear();
-        QFont font(name);
-        font.setPixelSize(pixels);
-        font.setBold(m_bold);
-        font.setHintingPreference(QFont::PreferNoHinting);
-        it = m_fonts.emplace(key, std::make_unique<FontState>(font)).first;
+    const auto same = [&](const FontState& state) {
+        return state.pixels == pixels && state.bold == m_bold && state.name == name;
+    };
+    // A sticker switches among a few fonts, most often to the one it has.
+    if (m_state && same(*m_state))
+        return;
+    const auto found = std::find_if(m_fonts.begin(), m_fonts.end(),
+                                    [&](const auto& state) { return same(*state); });
+    if (found != m_fonts.end()) {
+        m_state = found->get();
+        return;
     }
-    m_state = it->second.get();
+    if (m_fonts.size() >= maxCachedFonts)
+        m_fonts.clear();
+    QFont font(name);
+    font.setPixelSize(pixels);
+    font.setBold(m_bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    m_fonts.push_back(std::make_unique<FontState>(font, name, pixels, m_bold));
+    m_state = m_fonts.back().get();
 }
 
 double SheetPage::textWidth(const QString& text)

@@ -11,7 +11,6 @@
 
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -94,13 +93,19 @@ private:
     using GlyphRuns = std::shared_ptr<const QList<QGlyphRun>>;
     // What is measured and shaped in one font, kept for the run.
     struct FontState {
-        explicit FontState(const QFont& f)
+        FontState(const QFont& f, const QString& fontName, int pixelSize, bool isBold)
             : font(f)
             , metrics(f)
+            , name(fontName)
+            , pixels(pixelSize)
+            , bold(isBold)
         {
         }
         QFont font;
         QFontMetricsF metrics;
+        QString name;
+        int pixels;
+        bool bold;
         QHash<QString, double> widths;
         QHash<QString, GlyphRuns> shaped[2]; // plain, underlined
     };
@@ -112,7 +117,7 @@ private:
     double m_points = 8;
     bool m_bold = false;
     bool m_underline = false;
-    std::unordered_map<QString, std::unique_ptr<FontState>> m_fonts;
+    std::vector<std::unique_ptr<FontState>> m_fonts;
     FontState* m_state = nullptr;
     double m_x = 0;
     double m_y = 0;

@@ -68,6 +68,32 @@ protected:
     qint32 running_ = 0;
 };
 
+// A setup keeps what it fitted for the stickers after; a text is fitted anew
+// wherever its box or font differs, and sized the same every time.
+TEST_F(PrintTextTest, AFittedTextIsFittedAgainWhereItsBoxOrFontDiffers)
+{
+    box.type = 0;
+    fx.context.layout[21] = box;
+    const printing::StickerSetup setup = printing::stickerSetupOf(fx.context);
+    const auto sizeOf = [this](const printing::StickerSetup& s) {
+        page.rec->current.clear();
+        running_ = 0;
+        // 27 characters: 270 twips a point, in a box of 1440 twips.
+        printing::PrintText(s, page, 21, u"Paint and fabric protection"_s, 0, running_, 0);
+        const std::vector<RecordedOp> texts = textOps(page.rec->current);
+        return texts.empty() ? -1.0 : texts[0].points;
+    };
+    EXPECT_EQ(sizeOf(setup), 5);
+    EXPECT_EQ(sizeOf(setup), 5);
+    printing::StickerSetup wider = setup;
+    wider.layout[21].xr = 4;
+    EXPECT_EQ(sizeOf(wider), 10);
+    printing::StickerSetup smaller = setup;
+    smaller.layout[21].fontsize = 4;
+    EXPECT_EQ(sizeOf(smaller), 4);
+    EXPECT_EQ(sizeOf(setup), 5);
+}
+
 TEST_F(PrintTextTest, SwitchAndEmptyTextDecideWhetherAnythingPrints)
 {
     box.border = 1;
