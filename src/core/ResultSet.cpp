@@ -60,6 +60,17 @@ ResultSet::ResultSet(Database& db)
 {
 }
 
+namespace {
+
+bool sameText(const QVariant& a, const QVariant& b)
+{
+    return a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString &&
+           *static_cast<const QString*>(a.constData()) ==
+               *static_cast<const QString*>(b.constData());
+}
+
+} // namespace
+
 void ResultSet::open(const QString& sql, const QVariantList& params, const QString& updatableTable)
 {
     if (!updatableTable.isEmpty() && !isPlainName(updatableTable))
@@ -74,8 +85,14 @@ void ResultSet::open(const QString& sql, const QVariantList& params, const QStri
     while (q.next()) {
         Row row;
         row.reserve(record.count());
-        for (int i = 0; i < record.count(); ++i)
-            row << q.value(i);
+        for (int i = 0; i < record.count(); ++i) {
+            QVariant value = q.value(i);
+            // A text that repeats the row before's (a model, "Yes") shares its
+            // copy, so a long snapshot keeps each such text once.
+            if (!m_rows.empty() && sameText(m_rows.back()[i], value))
+                value = m_rows.back()[i];
+            row << std::move(value);
+        }
         m_rows.push_back(std::move(row));
     }
     q.finish();

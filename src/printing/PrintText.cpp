@@ -426,7 +426,7 @@ public:
     }
 
 private:
-    static constexpr qsizetype maxBytes = 4 << 20;
+    static constexpr qsizetype maxBytes = 1 << 20;
 
     struct Key {
         QString raw;

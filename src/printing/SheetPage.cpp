@@ -13,10 +13,24 @@ using namespace Qt::StringLiterals;
 
 namespace printing {
 namespace {
-// Measurements and shaped texts are kept per font and text; a bound keeps
-// long runs flat.
-constexpr qsizetype maxCachedWidths = 50000;
-constexpr qsizetype maxCachedShapes = 5000;
+// Measurements and shaped texts are kept per font and text, bounded by the
+// bytes they take so a long run stays flat: texts of one vehicle each fill
+// them and are dropped, while those of every sticker are soon back.
+constexpr qsizetype maxWidthBytes = 256 * 1024;
+constexpr qsizetype maxShapeBytes = 512 * 1024;
+
+qsizetype keyBytes(const QString& text)
+{
+    return 64 + 2 * text.size();
+}
+
+qsizetype shapeBytes(const QString& text, const QList<QGlyphRun>& runs)
+{
+    qsizetype bytes = keyBytes(text);
+    for (const QGlyphRun& run : runs)
+        bytes += 256 + run.glyphIndexes().size() * qsizetype(sizeof(quint32) + sizeof(QPointF));
+    return bytes;
+}
 constexpr size_t maxCachedFonts = 256;
 const QString defaultFontName = u"Arial"_s;
 } // namespace
@@ -100,8 +114,11 @@ double SheetPage::textWidth(const QString& text)
     const auto it = widths.constFind(text);
     if (it != widths.cend())
         return *it;
-    if (widths.size() >= maxCachedWidths)
+    m_state->widthBytes += keyBytes(text);
+    if (m_state->widthBytes > maxWidthBytes) {
         widths.clear();
+        m_state->widthBytes = keyBytes(text);
+    }
     const double width = m_state->metrics.horizontalAdvance(text);
     widths.insert(text, width);
     return width;
@@ -118,8 +135,7 @@ SheetPage::GlyphRuns SheetPage::shaped(const QString& text)
     const auto it = cache.constFind(text);
     if (it != cache.cend())
         return *it;
-    if (cache.size() >= maxCachedShapes)
-        cache.clear();
+
     QFont font = m_state->font;
     font.setUnderline(m_underline);
     QTextLayout layout(text, font);
@@ -127,6 +143,12 @@ SheetPage::GlyphRuns SheetPage::shaped(const QString& text)
     layout.createLine();
     layout.endLayout();
     auto runs = std::make_shared<const QList<QGlyphRun>>(layout.glyphRuns());
+    qsizetype& bytes = m_state->shapeBytes[m_underline ? 1 : 0];
+    bytes += shapeBytes(text, *runs);
+    if (bytes > maxShapeBytes) {
+        cache.clear();
+        bytes = shapeBytes(text, *runs);
+    }
     cache.insert(text, runs);
     return runs;
 }

@@ -108,6 +108,8 @@ private:
         bool bold;
         QHash<QString, double> widths;
         QHash<QString, GlyphRuns> shaped[2]; // plain, underlined
+        qsizetype widthBytes = 0;
+        qsizetype shapeBytes[2] = {0, 0};
     };
 
     void applyFont();

@@ -4,6 +4,7 @@
 #include "printing/PrintHistory.h"
 #include "printing/PrintText.h"
 #include "printing/StickerComposer.h"
+#include "printing/VehicleList.h"
 
 #include <QHash>
 
@@ -126,8 +127,8 @@ QHash<qlonglong, qlonglong> openStaleVehicles(core::AppContext& context)
     for (const StaleSticker& sticker : staleStickers(context))
         listed.insert(sticker.vehicleKey, sticker.historyKey);
     core::CloseResultSet(context.vehicles);
-    context.vehicles.open(u"SELECT * FROM data WHERE CompID = ? AND status = 1 ORDER BY stocknum"_s,
-                          {context.CompID}, u"Data"_s);
+    context.vehicles.open(printListQuery(u"status = 1 ORDER BY stocknum"_s), {context.CompID},
+                          u"Data"_s);
     return listed;
 }
 

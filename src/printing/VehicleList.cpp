@@ -29,19 +29,22 @@ void openVehicleSearch(core::AppContext& context, SearchMode mode, const QString
     const QVariant company = context.CompID;
     switch (mode) {
     case SearchMode::StockNumber:
-        context.vehicles.open(u"SELECT * FROM data WHERE CompID = ? AND StockNum = ?"_s,
-                              {company, text}, u"Data"_s);
+        context.vehicles.open(printListQuery(u"StockNum = ?"_s), {company, text}, u"Data"_s);
         break;
     case SearchMode::Vin:
-        context.vehicles.open(u"SELECT * FROM data WHERE CompID = ? AND Vin = ?"_s, {company, text},
-                              u"Data"_s);
+        context.vehicles.open(printListQuery(u"Vin = ?"_s), {company, text}, u"Data"_s);
         break;
     case SearchMode::NotPrinted:
-        context.vehicles.open(u"SELECT * FROM data WHERE CompID = ? AND (status = 0 OR status IS "
-                              "NULL) ORDER BY pkey"_s,
+        context.vehicles.open(printListQuery(u"(status = 0 OR status IS NULL) ORDER BY pkey"_s),
                               {company}, u"Data"_s);
         break;
     }
+}
+
+QString printListQuery(const QString& condition)
+{
+    return u"SELECT pkey, stocknum, vin, model, cartruck, msrp, servagree, items, total, status, "
+           "%1 FROM data WHERE CompID = ? AND %2"_s.arg(core::rowVersionColumn, condition);
 }
 
 QString searchTextProblem(SearchMode mode, const QString& text)

@@ -22,6 +22,11 @@ enum class CarTruckChoice { Car, Truck, Both };
 // text is not checked here. Throws core::PlacardError on database errors.
 void openVehicleSearch(core::AppContext& context, SearchMode mode, const QString& text);
 
+// The query of a print list: the current company's vehicles (its first
+// parameter) that meet condition, with the columns a list line and a sticker
+// read, so a long list keeps no more of each vehicle than it prints.
+QString printListQuery(const QString& condition);
+
 // Why a search text cannot be used in the mode (the message to show), or
 // empty when it can: a stock number needs 4 characters, a VIN exactly 17.
 QString searchTextProblem(SearchMode mode, const QString& text);

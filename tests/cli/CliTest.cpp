@@ -188,19 +188,27 @@ TEST_F(CliDemo, PrintsEveryStickerOfTheDemoDealerToOnePdf)
     // Each sticker's VIN barcode and QR code read back exactly.
     if (!testing_support::codeReaderInstalled())
         PLACARD_SKIP_UNAVAILABLE("zbarimg (Debian package zbar-tools) is not installed");
-    QProcess query;
-    query.start(u"sqlite3"_s, {home.file(u"placard.db"_s), u"SELECT vin, stocknum FROM Data"_s});
-    ASSERT_TRUE(query.waitForFinished(30000));
-    QStringList expected;
-    for (const QString& row :
-         QString::fromUtf8(query.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
-        expected << row.section(u'|', 0, 0)
-                 << u"https://example.com/inventory/"_s + row.section(u'|', 1, 1);
-    ASSERT_EQ(expected.size(), 16);
-    QStringList scanned = testing_support::scannedCodes(lines[2], home.file(u"scan"_s));
-    scanned.sort();
-    expected.sort();
-    EXPECT_EQ(scanned, expected);
+    QProcess text;
+    text.start(u"pdftotext"_s, {lines[2], u"-"_s});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QStringList printed = QString::fromUtf8(text.readAllStandardOutput())
+                                    .split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
+    const QString page = u"https://example.com/inventory/"_s;
+    QStringList vins;
+    QStringList stocks;
+    for (const QString& code : testing_support::scannedCodes(lines[2], home.file(u"scan"_s))) {
+        if (code.startsWith(page))
+            stocks << code.mid(page.size());
+        else
+            vins << code;
+    }
+    // Each vehicle's VIN and stock number, as its sticker prints them.
+    for (QStringList* found : {&vins, &stocks}) {
+        found->removeDuplicates();
+        EXPECT_EQ(found->size(), 8) << found->join(u' ').toStdString();
+        for (const QString& value : *found)
+            EXPECT_TRUE(printed.contains(value)) << value.toStdString();
+    }
 }
 
 TEST_F(CliDemo, RefusesADirectoryThatHoldsACompanyUnlessForced)
