@@ -12,6 +12,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSet>
+#include <QSqlQuery>
 #include <QThread>
 
 #include <cmath>
@@ -95,17 +97,25 @@ double checkedPlacement(const core::AppContext& context, qint16 sheetColumn, int
     return placement.columnDistance;
 }
 
-// The keys of the selected entries' vehicles, in list order.
-std::vector<QVariant> selectedKeys(core::ResultSet& vehicles, const BatchView& view)
-{
+// The selected entries' vehicles, in list order, with the print state each
+// was listed in.
+struct Selected {
     std::vector<QVariant> keys;
+    std::vector<QVariant> statuses;
+};
+
+Selected selectedVehicles(core::ResultSet& vehicles, const BatchView& view)
+{
+    Selected selected;
     vehicles.moveFirst();
     for (int i = 0; i < view.entryCount() && !vehicles.eof(); ++i) {
-        if (view.isSelected(i))
-            keys.push_back(vehicles.value(u"pkey"_s));
+        if (view.isSelected(i)) {
+            selected.keys.push_back(vehicles.value(u"pkey"_s));
+            selected.statuses.push_back(vehicles.value(u"status"_s));
+        }
         vehicles.moveNext();
     }
-    return keys;
+    return selected;
 }
 
 int selectedCount(const BatchView& view)
@@ -151,6 +161,30 @@ QString claimStatement(core::Engine engine, ClaimRule rule)
     return u"UPDATE Data %1 WHERE pkey = ? AND %2"_s.arg(mark, condition);
 }
 
+// Claims many vehicles in one statement, which returns the keys it claimed:
+// a server is asked once for a run of stickers rather than once a sticker.
+QString groupClaimStatement(core::Engine engine, ClaimRule rule, int count)
+{
+    const QString mark = u"SET status = 1, rowversion = rowversion + 1"_s;
+    const QString keys = QStringList(count, u"?"_s).join(u", "_s);
+    const QString condition =
+        rule == ClaimRule::Unprinted ? u" AND (status = 0 OR status IS NULL)"_s : QString();
+    switch (engine) {
+    case core::Engine::Postgres:
+        return u"UPDATE Data %1 WHERE pkey IN (SELECT pkey FROM Data WHERE pkey IN (%2)%3 "
+               "FOR UPDATE SKIP LOCKED) RETURNING pkey"_s.arg(mark, keys, condition);
+    case core::Engine::SqlServer:
+        return u"UPDATE Data WITH (ROWLOCK, READPAST) %1 OUTPUT INSERTED.pkey WHERE pkey IN "
+               "(%2)%3"_s.arg(mark, keys, condition);
+    case core::Engine::Sqlite:
+        break;
+    }
+    return u"UPDATE Data %1 WHERE pkey IN (%2)%3 RETURNING pkey"_s.arg(mark, keys, condition);
+}
+
+// At most this many vehicles are claimed at once.
+constexpr int claimGroup = 64;
+
 ClaimRule claimRuleOf(const BatchView& view)
 {
     if (view.listedPrints())
@@ -184,7 +218,8 @@ public:
         , m_setup(stickerSetupOf(context))
         , m_recorder(m_setup)
         , m_items(context.db, context.CompID)
-        , m_claim(claimStatement(context.db.dialect().engine, claimRuleOf(view)))
+        , m_rule(claimRuleOf(view))
+        , m_claim(claimStatement(context.db.dialect().engine, m_rule))
     {
         m_sinceTurn.start();
     }
@@ -219,7 +254,8 @@ private:
     void printSelected()
     {
         core::ResultSet& vehicles = m_context.vehicles;
-        m_items.expect(selectedKeys(m_context.vehicles, m_view));
+        m_selected = selectedVehicles(m_context.vehicles, m_view);
+        m_items.expect(m_selected.keys);
         vehicles.moveFirst();
         const int entries = m_view.entryCount();
         for (int i = 0; i < entries && !m_stopped; ++i) {
@@ -287,12 +323,41 @@ private:
         }
         const QVariant key = vehicles.value(u"pkey"_s);
         const QString stock = vehicles.value(u"stocknum"_s).toString();
-        if (m_context.db.execute(m_claim, claimParameters(key)) != 1) {
+        if (!claimed(key)) {
             m_skipped << stock;
             return false;
         }
         m_sheetClaims.push_back({key, vehicles.value(u"status"_s), stock, {}});
         return true;
+    }
+
+    // A reprint of out-of-date stickers claims each vehicle by what was
+    // listed of it; other runs claim the vehicles ahead in groups that end
+    // where the claims are committed.
+    bool claimed(const QVariant& key)
+    {
+        const size_t at = m_nextSelected++;
+        if (m_rule == ClaimRule::AsListed)
+            return m_context.db.execute(m_claim, claimParameters(key)) == 1;
+        if (at >= m_claimedUpTo)
+            claimAhead(at);
+        return m_claimedAhead.remove(key.toLongLong());
+    }
+
+    void claimAhead(size_t from)
+    {
+        const int slots = m_columns.left() + (m_page.sheetsPerCommit() - m_sheetsInBatch - 1) *
+                                                 m_context.labelStock.columnsAcross();
+        const int count = int(std::min(
+            {size_t(std::max(1, std::min(slots, claimGroup))), m_selected.keys.size() - from}));
+        const QVariantList keys(m_selected.keys.begin() + qsizetype(from),
+                                m_selected.keys.begin() + qsizetype(from) + count);
+        QSqlQuery& q = m_context.db.query(
+            groupClaimStatement(m_context.db.dialect().engine, m_rule, count), keys);
+        while (q.next())
+            m_claimedAhead.insert(q.value(0).toLongLong());
+        q.finish();
+        m_claimedUpTo = from + size_t(count);
     }
 
     QVariantList claimParameters(const QVariant& key) const
@@ -305,22 +370,26 @@ private:
                 found == listed->cend() ? QVariant() : QVariant(*found)};
     }
 
-    // The stickers of an abandoned sheet never came out.
+    // The stickers of an abandoned sheet never came out, nor did those of
+    // the vehicles claimed ahead of it.
     void releaseSheetClaims()
     {
         for (const Claim& claim : m_sheetClaims)
-            m_context.db.execute(u"UPDATE Data SET status = ? WHERE pkey = ?"_s,
-                                 {claim.previousStatus, claim.key});
+            release(claim.key, claim.previousStatus);
         m_sheetClaims.clear();
+        for (size_t at = m_nextSelected; at < m_claimedUpTo; ++at) {
+            if (m_claimedAhead.remove(m_selected.keys[at].toLongLong()))
+                release(m_selected.keys[at], m_selected.statuses[at]);
+        }
     }
 
-    // A sheet's stickers are recorded as it goes out, with their claims.
+    void release(const QVariant& key, const QVariant& previousStatus)
+    {
+        m_context.db.execute(u"UPDATE Data SET status = ? WHERE pkey = ?"_s, {previousStatus, key});
+    }
+
     void sendSheet()
     {
-        std::vector<PrintedSticker> stickers;
-        for (const Claim& claim : m_sheetClaims)
-            stickers.push_back({claim.key, claim.record});
-        recordPrintedStickers(m_context.db, stickers, m_context.logonUser, m_printerName);
         m_page.endDoc();
         m_batchClaims.insert(m_batchClaims.end(), m_sheetClaims.begin(), m_sheetClaims.end());
         m_sheetClaims.clear();
@@ -328,10 +397,13 @@ private:
             commitBatch();
     }
 
+    // The stickers that went out are recorded with their claims, in the
+    // transaction that commits them.
     void commitBatch()
     {
         if (!m_inTransaction)
             return;
+        recordBatchStickers();
         m_page.commitOutput([this] {
             // Read once the output has its final name.
             OutputRecord output = m_page.pendingOutput();
@@ -347,6 +419,16 @@ private:
         m_batchClaims.clear();
         m_sheetsInBatch = 0;
         m_committed = true;
+    }
+
+    void recordBatchStickers()
+    {
+        std::vector<PrintedSticker> stickers;
+        stickers.reserve(m_batchClaims.size());
+        for (const Claim& claim : m_batchClaims)
+            stickers.push_back({claim.key, claim.record});
+        if (!stickers.empty())
+            recordPrintedStickers(m_context.db, stickers, m_context.logonUser, m_printerName);
     }
 
     // An error at commit does not say the commit failed: its reply may have
@@ -442,7 +524,14 @@ private:
     const StickerSetup m_setup;
     const StickerRecorder m_recorder;
     StickerItems m_items;
+    const ClaimRule m_rule;
     const QString m_claim;
+    Selected m_selected;
+    // The selected vehicles up to m_claimedUpTo were claimed or tried; those
+    // claimed and not yet reached wait here by key.
+    size_t m_nextSelected = 0;
+    size_t m_claimedUpTo = 0;
+    QSet<qlonglong> m_claimedAhead;
     bool m_inTransaction = false;
     bool m_stopped = false;
     bool m_committed = false;
@@ -488,7 +577,7 @@ BatchPreview previewBatch(core::AppContext& context, const BatchView& view, qint
         setUpPage(*page, context.labelStock);
         StickerItems items(context.db, context.CompID);
         core::ResultSet& vehicles = context.vehicles;
-        items.expect(selectedKeys(vehicles, view));
+        items.expect(selectedVehicles(vehicles, view).keys);
         vehicles.moveFirst();
         for (int i = 0; i < view.entryCount() && !vehicles.eof(); ++i, vehicles.moveNext()) {
             if (!view.isSelected(i))

@@ -64,6 +64,8 @@ public:
     {
     }
 
+    // The columns left on the sheet, the current one included.
+    int left() const { return m_across - m_column + 1; }
     // Inches from the sheet's first column to the current one.
     double offset() const { return (m_column - 1) * m_distance; }
     // Moves on past the current column; true when the sheet is full.

@@ -164,6 +164,8 @@ TEST_F(ThreeAcross, StopKeepsTheSheetsThatWentOut)
 {
     for (const QString& stock : {u"A1"_s, u"B2"_s, u"C3"_s, u"D4"_s, u"E5"_s})
         fx.addVehicle(stock, u"Sedan"_s, 0, 20000);
+    // Vehicles are claimed ahead up to the commit; those not reached are let go.
+    printers.sheetsPerCommit = 4;
     listNotPrinted();
     view.onStatus = [&](const QString& text) {
         if (text == u"P r i n t i n g 4"_s)
