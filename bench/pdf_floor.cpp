@@ -2,9 +2,10 @@
 // bench's stickers to PDF files, with no database and no layout logic. Each
 // sticker is the bench sticker's drawing, text for text in the default
 // layout's fonts and places: company texts, vehicle fields, eight item lines
-// (three with two includes lines), totals, a bordered heading and the logo;
-// two across, 250 sheets to a file, each file synced to disk as the program's
-// are.
+// (three with two includes lines), totals, a bordered heading, the justified
+// disclaimer word by word, and the logo; two across, 250 sheets to a file,
+// each file synced to disk as the program's are. Texts on every sticker are
+// shaped once, the vehicle's own for each sticker.
 // Usage: pdf_floor DIR STICKERS LOGO
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
 
 #include <cstdio>
 #include <unistd.h>
@@ -29,20 +31,61 @@ struct Text {
     double points;
     bool bold;
     QString text;
+    double justifiedTo = 0; // a justified line's right end, inches: drawn word by word
 };
 
 QFont fontOf(const Text& t)
 {
     QFont font(QString::fromLatin1(t.font));
-    font.setPointSizeF(t.points);
+    font.setPixelSize(int(t.points * twips / 72 + 0.5));
     font.setBold(t.bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 
-void draw(QPainter& painter, const Text& t, double offset)
+// A text shaped once, as the fastest Qt program would keep the texts that
+// recur: glyph runs placed in twips.
+struct Shaped {
+    QPointF at;
+    QList<QGlyphRun> runs;
+};
+
+QList<QGlyphRun> shape(const QString& text, const QFont& font)
 {
-    painter.setFont(fontOf(t));
-    painter.drawText(QPointF((t.x + offset) * twips, t.y * twips), t.text);
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    return layout.glyphRuns();
+}
+
+// A justified line comes out word by word, the spare width shared between the
+// gaps, as the program justifies.
+std::vector<Shaped> shaped(const Text& t)
+{
+    const QFont font = fontOf(t);
+    const QPointF at(t.x * twips, t.y * twips - QFontMetricsF(font).ascent());
+    if (t.justifiedTo == 0)
+        return {{at, shape(t.text, font)}};
+    const QStringList words = t.text.split(u' ');
+    const QFontMetricsF metrics(font);
+    double used = 0;
+    for (const QString& word : words)
+        used += metrics.horizontalAdvance(word);
+    const double gap = ((t.justifiedTo - t.x) * twips - used) / double(words.size() - 1);
+    std::vector<Shaped> out;
+    double x = at.x();
+    for (const QString& word : words) {
+        out.push_back({QPointF(x, at.y()), shape(word, font)});
+        x += metrics.horizontalAdvance(word) + gap;
+    }
+    return out;
+}
+
+void draw(QPainter& painter, const Shaped& s, double offset)
+{
+    for (const QGlyphRun& run : s.runs)
+        painter.drawGlyphRun(s.at + QPointF(offset * twips, 0), run);
 }
 
 // What stays the same on every sticker.
@@ -71,8 +114,11 @@ std::vector<Text> fixedTexts()
         u"manufacturer's suggested retail price. Prices exclude tax, title, license,"_s,
         u"registration and documentation fees. Prices are subject to change without"_s,
         u"notice."_s};
-    for (int i = 0; i < disclaimer.size(); ++i)
-        texts.push_back({0.35, 9.74 + 0.11 * i, "Arial", 6.5, false, disclaimer[i]});
+    for (int i = 0; i < disclaimer.size(); ++i) {
+        const bool last = i + 1 == disclaimer.size();
+        texts.push_back(
+            {0.35, 9.74 + 0.11 * i, "Arial", 6.5, false, disclaimer[i], last ? 0.0 : 3.9});
+    }
     double y = 4.62;
     for (int item = 0; item < 8; ++item) {
         texts.push_back({0.5, y, "Arial", 9.5, false, u"*"_s});
@@ -115,16 +161,25 @@ bool writeFile(const QString& path, int first, int last, const QImage& logo)
     writer.setCreator(u"Placard"_s);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, {}));
     QPainter painter(&writer);
-    static const std::vector<Text> fixed = fixedTexts();
+    static const std::vector<Shaped> fixed = [] {
+        std::vector<Shaped> all;
+        for (const Text& t : fixedTexts()) {
+            for (Shaped& s : shaped(t))
+                all.push_back(std::move(s));
+        }
+        return all;
+    }();
     for (int v = first; v < last; ++v) {
         const int column = (v - first) % 2;
         if (column == 0 && v > first)
             writer.newPage();
         const double offset = column * 4.25;
-        for (const Text& t : fixed)
-            draw(painter, t, offset);
-        for (const Text& t : vehicleTexts(v))
-            draw(painter, t, offset);
+        for (const Shaped& s : fixed)
+            draw(painter, s, offset);
+        for (const Text& t : vehicleTexts(v)) {
+            for (const Shaped& s : shaped(t))
+                draw(painter, s, offset);
+        }
         painter.setPen(QPen(Qt::black, 12 * twips / 600.0));
         painter.drawRect(QRectF((0.35 + offset) * twips, 2.53 * twips, 3.55 * twips, 0.21 * twips));
         painter.drawImage(QRectF((1.375 + offset) * twips, 0.86 * twips, 1.5 * twips, 0.76 * twips),

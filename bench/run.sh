@@ -65,3 +65,7 @@ awk -v s="$seconds" -v kb="$kb" 'BEGIN { printf "demo: %.2f s, peak %.1f MB\n", 
 home="$out/home-window"
 "$bin/make_bench_data" "$home" 50000 300 200
 "$bin/window_bench" "$home" 20
+
+# The print run against its goals: the Qt-only floor, PostgreSQL against
+# SQLite, and the memory of 30,000 stickers.
+bench/print_goals.sh "$build"

@@ -183,7 +183,7 @@ QString groupClaimStatement(core::Engine engine, ClaimRule rule, int count)
 }
 
 // At most this many vehicles are claimed at once.
-constexpr int claimGroup = 64;
+constexpr int claimGroup = 256;
 
 ClaimRule claimRuleOf(const BatchView& view)
 {

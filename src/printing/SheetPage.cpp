@@ -135,10 +135,7 @@ SheetPage::GlyphRuns SheetPage::shaped(const QString& text)
     const auto it = cache.constFind(text);
     if (it != cache.cend())
         return *it;
-
-    QFont font = m_state->font;
-    font.setUnderline(m_underline);
-    QTextLayout layout(text, font);
+    QTextLayout layout(text, m_state->fonts[m_underline ? 1 : 0]);
     layout.beginLayout();
     layout.createLine();
     layout.endLayout();

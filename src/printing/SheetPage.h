@@ -95,13 +95,21 @@ private:
     struct FontState {
         FontState(const QFont& f, const QString& fontName, int pixelSize, bool isBold)
             : font(f)
+            , fonts{f, underlined(f)}
             , metrics(f)
             , name(fontName)
             , pixels(pixelSize)
             , bold(isBold)
         {
         }
+        static QFont underlined(QFont f)
+        {
+            f.setUnderline(true);
+            return f;
+        }
         QFont font;
+        // Plain and underlined, each kept so Qt finds its font engine once.
+        QFont fonts[2];
         QFontMetricsF metrics;
         QString name;
         int pixels;
