@@ -187,14 +187,15 @@ void addCodeElements(Database& db, const QString& table)
         u"INSERT INTO %1 (%2, seq, type, xl, xr, yb, yt, alignment, font, fontsize, bold, "
         "underline, border, borderwidth, caps) VALUES (%3?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s
             .arg(table, owner, perCompany ? u"?, ?, "_s : u"?, "_s);
-    for (const auto& [key, found] : layouts) {
+    for (const auto& layout : layouts) {
+        const Found& found = layout.second;
+        const auto at = [&found](int n) {
+            const auto it = found.rows.find(n);
+            return it == found.rows.end() ? PrintInfoRecord() : it->second;
+        };
         for (int element : {vinBarcodeElement, qrCodeElement}) {
             if (found.rows.count(element))
                 continue;
-            const auto at = [&](int n) {
-                const auto it = found.rows.find(n);
-                return it == found.rows.end() ? PrintInfoRecord() : it->second;
-            };
             const PrintInfoRecord r = defaultCodeElement(element, at(1), at(14));
             db.execute(insert,
                        found.owner + QVariantList{r.seq, r.type, r.xl, r.xr, r.yb, r.yt,
