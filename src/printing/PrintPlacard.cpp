@@ -337,7 +337,7 @@ private:
     bool claimed(const QVariant& key)
     {
         const size_t at = m_nextSelected++;
-        if (m_rule == ClaimRule::AsListed)
+        if (m_rule == ClaimRule::AsListed || at >= m_selected.keys.size())
             return m_context.db.execute(m_claim, claimParameters(key)) == 1;
         if (at >= m_claimedUpTo)
             claimAhead(at);
