@@ -185,11 +185,23 @@ qint16 ElementEditor::SetPrintInfo()
         titleLabel->setText(title());
         const core::PrintInfoRecord& slot = m_setup.workingLayout().at(size_t(m_element));
         showFields(fieldsFromRecord(slot, CapsShown::OtherAsTyped));
+        enableTextControls(!core::isCodeElement(m_element));
         return 0;
     } catch (...) {
         core::LogError(u"Error in SetPrintInfo"_s);
         return -1;
     }
+}
+
+// A code has a box and a place in it, but no font, border or capitals.
+void ElementEditor::enableTextControls(bool enabled)
+{
+    std::vector<QWidget*> controls{fontEdit, fontSizeEdit, underlineBox,
+                                   boldBox,  borderBox,    borderWidthEdit};
+    for (const auto& group : {typeButtons, capsButtons})
+        controls.insert(controls.end(), group.begin(), group.end());
+    for (QWidget* control : controls)
+        control->setEnabled(enabled);
 }
 
 PrintInfoFields ElementEditor::fields() const

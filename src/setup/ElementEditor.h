@@ -27,7 +27,7 @@ class ElementEditor : public QDialog {
 public:
     ElementEditor(core::AppContext& context, CompanySetupWindow& setup, QWidget* parent = nullptr);
 
-    // The element edited, 0 to 22; set before SetPrintInfo.
+    // The element edited, one of the layout's; set before SetPrintInfo.
     void setElement(int element) { m_element = element; }
     int element() const { return m_element; }
 
@@ -69,6 +69,7 @@ private:
     void arrangeControls();
     void save();
     void loadDefaults();
+    void enableTextControls(bool enabled);
     QString title() const;
 
     core::AppContext& m_context;

@@ -108,6 +108,25 @@ TEST_F(ElementEditorTest, SaveStoresTheFieldsAndMarksTheElement)
     EXPECT_EQ(editor().result(), QDialog::Accepted);
 }
 
+// A code has no font, border or capitals to set: those controls are off for
+// it, and on again for a text element.
+TEST_F(ElementEditorTest, ACodeOffersItsBoxAndPlaceOnly)
+{
+    for (const int element : {core::qrCodeElement, int(textTop)}) {
+        SCOPED_TRACE(element);
+        const bool text = !core::isCodeElement(element);
+        editor().setElement(element);
+        ASSERT_EQ(editor().SetPrintInfo(), 0);
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 editor().fontEdit, editor().fontSizeEdit, editor().boldBox, editor().borderBox,
+                 editor().typeButtons[0], editor().capsButtons[2]})
+            EXPECT_EQ(control->isEnabled(), text) << str(control->objectName());
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 editor().xLeftEdit, editor().yTopEdit, editor().alignmentButtons[2]})
+            EXPECT_TRUE(control->isEnabled()) << str(control->objectName());
+    }
+}
+
 // The workstation's X Adj is 0.25 and the company's column distance 4.25 on a
 // sheet 8.5 inches wide, two across; the element's border is 12 dots.
 TEST_F(ElementEditorTest, SaveRefusesABoxOffTheSheetAndKeepsTheSlot)
