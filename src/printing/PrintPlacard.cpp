@@ -348,8 +348,8 @@ private:
     {
         const int slots = m_columns.left() + (m_page.sheetsPerCommit() - m_sheetsInBatch - 1) *
                                                  m_context.labelStock.columnsAcross();
-        const int count = int(std::min(
-            {size_t(std::max(1, std::min(slots, claimGroup))), m_selected.keys.size() - from}));
+        // The current sheet has a column left, and `from` is within the list.
+        const int count = std::min({slots, claimGroup, int(m_selected.keys.size() - from)});
         const QVariantList keys(m_selected.keys.begin() + qsizetype(from),
                                 m_selected.keys.begin() + qsizetype(from) + count);
         QSqlQuery& q = m_context.db.query(

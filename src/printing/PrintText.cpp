@@ -487,9 +487,7 @@ void printElement(const StickerSetup& setup, Page& page, qint16 element, const Q
     f.x = toTwips(record.xl + columnOffset + setup.xAdj + indentOf(flags));
     f.xr = toTwips(record.xr + columnOffset + setup.xAdj);
     f.y = toTwips(record.yb + setup.yAdj);
-    FitMemo fresh;
-    FitMemo& memo = setup.fitMemo ? *setup.fitMemo : fresh;
-    const FitMemo::Fit& fit = memo.fit(page, record, field, flags, raw, f.xr - f.x);
+    const FitMemo::Fit& fit = setup.fitMemo->fit(page, record, field, flags, raw, f.xr - f.x);
     f.lines = fit.lines;
     if (record.type == 0 && f.lines.empty()) {
         core::LogError(u"Could not create small enough font in jPrintText: "_s +

@@ -94,8 +94,7 @@ private:
     // What is measured and shaped in one font, kept for the run.
     struct FontState {
         FontState(const QFont& f, const QString& fontName, int pixelSize, bool isBold)
-            : font(f)
-            , fonts{f, underlined(f)}
+            : fonts{f, underlined(f)}
             , metrics(f)
             , name(fontName)
             , pixels(pixelSize)
@@ -107,7 +106,6 @@ private:
             f.setUnderline(true);
             return f;
         }
-        QFont font;
         // Plain and underlined, each kept so Qt finds its font engine once.
         QFont fonts[2];
         QFontMetricsF metrics;

@@ -74,12 +74,18 @@ void makeVersion1(core::Database& db)
     recordVersion(db, 1);
 }
 
+// Opens the database the home's settings name, as the program does.
+bool openAsSet(core::AppContext& context)
+{
+    context.DataType = qint16(core::setting(u"DataType"_s).toInt());
+    return core::OpenDatabase(context) == 0;
+}
+
 class SchemaUpgrade : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        context.DataType = qint16(core::setting(u"DataType"_s).toInt());
-        ASSERT_EQ(core::OpenDatabase(context), 0);
+        ASSERT_TRUE(openAsSet(context));
         makeVersion1(context.db);
     }
 
@@ -154,8 +160,7 @@ TEST(PrintRunsUpgrade, EarlierVersionsGainTheRecordOfPrintRuns)
     for (const auto& make : {makeVersion1, makeVersion2}) {
         TempHome home;
         core::AppContext context;
-        context.DataType = qint16(core::setting(u"DataType"_s).toInt());
-        ASSERT_EQ(core::OpenDatabase(context), 0);
+        ASSERT_TRUE(openAsSet(context));
         make(context.db);
         ASSERT_FALSE(context.db.hasTable(u"PrintRuns"_s));
         context.db.close();
@@ -175,8 +180,7 @@ TEST(PrintHistoryUpgrade, EarlierVersionsGainThePrintHistory)
     for (const auto& make : {makeVersion1, makeVersion3, makeVersion4}) {
         TempHome home;
         core::AppContext context;
-        context.DataType = qint16(core::setting(u"DataType"_s).toInt());
-        ASSERT_EQ(core::OpenDatabase(context), 0);
+        ASSERT_TRUE(openAsSet(context));
         make(context.db);
         ASSERT_FALSE(context.db.hasTable(u"PrintHistory"_s));
         context.db.close();
@@ -204,8 +208,7 @@ TEST(CodeElementsUpgrade, EveryLayoutGainsTheCodesSwitchedOff)
     for (const auto& make : {makeVersion1, makeVersion5}) {
         TempHome home;
         core::AppContext context;
-        context.DataType = qint16(core::setting(u"DataType"_s).toInt());
-        ASSERT_EQ(core::OpenDatabase(context), 0);
+        ASSERT_TRUE(openAsSet(context));
         make(context.db);
         context.db.execute(u"INSERT INTO Companies (s0, t1) VALUES ('Dealer', 1)"_s);
         context.db.execute(
